@@ -9,6 +9,11 @@ QString AndroidDevice::displayName() const
     return QString(model).replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
+QString AndroidDevice::shortState() const
+{
+    return lacksPermissions() ? QStringLiteral("no permissions") : state;
+}
+
 size_t qHash(const AndroidDevice &d, size_t seed)
 {
     return qHashMulti(seed, d.id, d.state, d.model, d.transport);

@@ -6,12 +6,12 @@ bool LinkState::operator==(const LinkState &other) const
 {
     if (kind != other.kind)
         return false;
-    return (kind != C::working && kind != C::failed) || text == other.text;
+    return text == other.text; // empty for the cases that carry none
 }
 
 QList<LinkState::Case> allLinkStateCases()
 {
-    return {C::working, C::failed, C::adbMissing, C::searching, C::noDevice, C::unauthorized,
+    return {C::working, C::failed, C::adbMissing, C::searching, C::noDevice, C::unauthorized, C::noPermissions,
             C::offline, C::recovery, C::sideload, C::fastboot, C::connected};
 }
 
@@ -24,6 +24,7 @@ QString title(const LinkState &state)
     case C::searching: return QStringLiteral("Поиск устройства");
     case C::noDevice: return QStringLiteral("Устройство не подключено");
     case C::unauthorized: return QStringLiteral("Требуется разрешить отладку");
+    case C::noPermissions: return QStringLiteral("Нет прав на доступ к устройству");
     case C::offline: return QStringLiteral("Устройство offline");
     case C::recovery: return QStringLiteral("Режим Recovery");
     case C::sideload: return QStringLiteral("Режим Sideload");
@@ -42,6 +43,7 @@ QString shortTitle(const LinkState &state)
     case C::searching: return QStringLiteral("Поиск…");
     case C::noDevice: return QStringLiteral("Не подключено");
     case C::unauthorized: return QStringLiteral("Нет доступа");
+    case C::noPermissions: return QStringLiteral("Нет прав");
     case C::offline: return QStringLiteral("Offline");
     case C::recovery: return QStringLiteral("Recovery");
     case C::sideload: return QStringLiteral("Sideload");
@@ -61,6 +63,8 @@ QString subtitle(const LinkState &state)
     case C::noDevice: return QStringLiteral("Подключите Android по USB или добавьте устройство по сети");
     case C::unauthorized:
         return QStringLiteral("Подтвердите запрос «Разрешить отладку по USB» на экране устройства");
+    case C::noPermissions:
+        return QStringLiteral("Система не даёт ADB открыть устройство по USB: проверьте правила udev и группу plugdev");
     case C::offline: return QStringLiteral("ADB видит устройство, но не может с ним обмениваться данными");
     case C::recovery: return QStringLiteral("Доступен ограниченный набор команд");
     case C::sideload: return QStringLiteral("Устройство ждёт установку пакета обновления");
@@ -79,6 +83,7 @@ Tone tone(const LinkState &state)
     case C::adbMissing: return Tone::danger;
     case C::noDevice: return Tone::neutral;
     case C::unauthorized:
+    case C::noPermissions:
     case C::offline:
     case C::recovery:
     case C::sideload: return Tone::warning;
@@ -103,6 +108,7 @@ QString icon(const LinkState &state)
     case C::searching: return QStringLiteral("dot.radiowaves.left.and.right");
     case C::noDevice: return QStringLiteral("cable.connector.slash");
     case C::unauthorized: return QStringLiteral("lock.trianglebadge.exclamationmark.fill");
+    case C::noPermissions: return QStringLiteral("key.fill");
     case C::offline: return QStringLiteral("bolt.horizontal.circle.fill");
     case C::sideload: return QStringLiteral("shippingbox.fill");
     case C::fastboot: return QStringLiteral("bolt.fill");

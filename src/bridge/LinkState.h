@@ -4,18 +4,20 @@
 
 #include <QString>
 
-// The one connection state shown to the user. `working` and `failed` carry a text
-// (the running operation's title, the failure's message); the other cases carry none.
+// The one connection state shown to the user. `working`, `failed` and `noPermissions` carry a
+// text (the running operation's title, the failure's message, adb's own words about the
+// device); the other cases carry none.
 struct LinkState {
-    enum class Case { working, failed, adbMissing, searching, noDevice, unauthorized, offline, recovery, sideload,
-                      fastboot, connected };
+    enum class Case { working, failed, adbMissing, searching, noDevice, unauthorized, noPermissions, offline, recovery,
+                      sideload, fastboot, connected };
 
     LinkState(Case kind = Case::noDevice) : kind(kind) {}
     static LinkState working(QString text) { return LinkState(Case::working, std::move(text)); }
     static LinkState failed(QString text) { return LinkState(Case::failed, std::move(text)); }
+    static LinkState noPermissions(QString adbWords) { return LinkState(Case::noPermissions, std::move(adbWords)); }
 
     Case kind;
-    QString text; // empty except for working and failed
+    QString text; // empty except for working, failed and noPermissions
 
     bool operator==(const LinkState &other) const;
 

@@ -22,6 +22,8 @@ LinkState AppModel::linkState() const
             return C::connected;
         if (state == QLatin1String("unauthorized"))
             return C::unauthorized;
+        if (device->lacksPermissions())
+            return LinkState::noPermissions(state); // never a lost link: the computer's settings keep it shut
         if (state == QLatin1String("recovery"))
             return C::recovery;
         if (state == QLatin1String("sideload"))

@@ -14,6 +14,7 @@
 #include "design/Ink.h"
 #include "design/Labels.h"
 #include "design/Panel.h"
+#include "design/ShownText.h"
 #include "design/SlimScrollBars.h"
 #include "design/Symbols.h"
 #include "design/Theme.h"
@@ -133,6 +134,7 @@ QString ConnectionGateView::headline(const LinkState &state)
     case Case::searching: return tr("Ищем устройство");
     case Case::noDevice: return tr("Подключите устройство");
     case Case::unauthorized: return tr("Подтвердите доступ на телефоне");
+    case Case::noPermissions: return tr("Настройте права доступа к устройству");
     case Case::offline: return tr("Связь с устройством потеряна");
     case Case::recovery: return tr("Устройство в режиме Recovery");
     case Case::sideload: return tr("Устройство ждёт пакет обновления");
@@ -161,6 +163,10 @@ QStringList ConnectionGateView::steps(const LinkState &state)
                 tr("В диалоге «Разрешить отладку по USB?» отметьте «Всегда разрешать с этого компьютера»."),
                 tr("Нажмите «Разрешить». Список устройств обновится автоматически."),
                 tr("Если диалог не появился, переподключите кабель или отзовите авторизации в настройках разработчика.")};
+    case Case::noPermissions:
+        return {tr("Добавьте пользователя в группу plugdev: sudo usermod -aG plugdev $USER — и войдите в систему заново."),
+                tr("Установите правила udev для Android: sudo apt install android-sdk-platform-tools-common"),
+                tr("Переподключите USB-кабель и перезапустите ADB-сервер кнопкой ниже.")};
     case Case::offline:
         return {tr("Переподключите USB-кабель или используйте другой порт."),
                 tr("Перезапустите ADB-сервер кнопкой ниже."),
@@ -214,6 +220,12 @@ ConnectionGateView::ConnectionGateView(AppModel *model, AppSettings *settings, Q
     m_subtitle->setMaximumWidth(kSubtitleWidth);
     m_subtitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     titles->addLayout(centred(m_subtitle));
+    // adb's own words where they say more than the state's name (no permissions), as printed.
+    m_adbWords = ViewUpdates::wrappingLabel(QString(), Typo::monoSmall(), [] { return Ink::textTertiary(); }, page);
+    m_adbWords->setAlignment(Qt::AlignHCenter);
+    m_adbWords->setMaximumWidth(kSubtitleWidth);
+    m_adbWords->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    titles->addLayout(centred(m_adbWords));
     column->addLayout(titles);
 
     // Steps.
@@ -354,6 +366,7 @@ void ConnectionGateView::runPrimaryAction(AppModel *model)
 
 QString ConnectionGateView::shownHeadline() const { return m_headline->text(); }
 QString ConnectionGateView::shownSubtitle() const { return m_subtitle->text(); }
+QString ConnectionGateView::shownAdbWords() const { return m_adbWords->isHidden() ? QString() : m_adbWords->text(); }
 QStringList ConnectionGateView::shownSteps() const { return m_stepsPanel->isHidden() ? QStringList() : m_shownSteps; }
 
 QList<QPair<QString, QString>> ConnectionGateView::diagnosticsRows() const
@@ -408,6 +421,9 @@ void ConnectionGateView::refresh()
     m_badge->setTone(::tone(state));
     m_headline->setText(headline(state));
     m_subtitle->setText(::subtitle(state));
+    const bool saysMore = state.kind == Case::noPermissions && !state.text.isEmpty();
+    m_adbWords->setText(saysMore ? tr("Ответ adb: ") + ShownText::line(state.text) : QString());
+    m_adbWords->setVisible(saysMore);
     rebuildSteps(state);
 
     const bool hasADB = m_model->service.has_value();

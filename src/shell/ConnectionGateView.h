@@ -47,6 +47,7 @@ public:
     // Current parts, for the shell and tests.
     QString shownHeadline() const;
     QString shownSubtitle() const;
+    QString shownAdbWords() const; // empty while hidden
     QStringList shownSteps() const;
     StatusBadge *badge() const { return m_badge; }
     LinkDiagram *diagram() const { return m_diagram; }
@@ -92,6 +93,7 @@ private:
     StatusBadge *m_badge = nullptr;
     DeckParagraph *m_headline = nullptr;
     DeckParagraph *m_subtitle = nullptr;
+    DeckParagraph *m_adbWords = nullptr;
     DeckPanel *m_stepsPanel = nullptr;
     QVBoxLayout *m_stepsColumn = nullptr;
     QStringList m_shownSteps;

@@ -95,13 +95,16 @@ public:
                                      this);
         auto *badge = ready ? new StatusBadge(QStringLiteral("checkmark.circle.fill"), tr("Готово"), Tone::success,
                                               BadgeStyle::soft, true, this)
-                            : new StatusBadge(QStringLiteral("exclamationmark.circle.fill"), device.state,
+                            : new StatusBadge(QStringLiteral("exclamationmark.circle.fill"), device.shortState(),
                                               Tone::warning, BadgeStyle::soft, true, this);
         rowContent(this, symbol, device.displayName(), device.id, badge);
         for (QWidget *child : findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         setAccessibleName(ShownText::accessible(device.displayName()) + QStringLiteral(", ")
-                          + (ready ? tr("Готово") : ShownText::accessible(device.state)));
+                          + (ready ? tr("Готово") : ShownText::accessible(device.shortState())));
+        // The badge names the state; what adb says of it in full stays one pointer away.
+        if (device.shortState() != device.state)
+            setToolTip(ShownText::line(device.state));
     }
     QString serial() const { return m_serial; }
     InteractiveSurface *surface() const { return m_surface; }

@@ -42,7 +42,7 @@ TEST(ConnectionKind, RawValuesTitlesIcons)
     EXPECT_EQ(icon(ConnectionKind::usb), QStringLiteral("cable.connector"));
 }
 
-TEST(LinkState, TheElevenStates)
+TEST(LinkState, EveryStatesWordsToneAndIcon)
 {
     using C = LinkState::Case;
     struct Row { LinkState state; const char *title, *shortTitle, *subtitle; Tone tone, ambient; const char *icon;
@@ -62,6 +62,9 @@ TEST(LinkState, TheElevenStates)
         {C::unauthorized, "Требуется разрешить отладку", "Нет доступа",
          "Подтвердите запрос «Разрешить отладку по USB» на экране устройства", Tone::warning, Tone::warning,
          "lock.trianglebadge.exclamationmark.fill", false, false},
+        {LinkState::noPermissions(QStringLiteral("no permissions (verify udev rules)")), "Нет прав на доступ к устройству",
+         "Нет прав", "Система не даёт ADB открыть устройство по USB: проверьте правила udev и группу plugdev",
+         Tone::warning, Tone::warning, "key.fill", false, false},
         {C::offline, "Устройство offline", "Offline", "ADB видит устройство, но не может с ним обмениваться данными",
          Tone::warning, Tone::warning, "bolt.horizontal.circle.fill", false, false},
         {C::recovery, "Режим Recovery", "Recovery", "Доступен ограниченный набор команд", Tone::warning, Tone::warning,
@@ -94,6 +97,7 @@ TEST(LinkState, EqualityComparesTheCarriedText)
     EXPECT_NE(LinkState::working(QStringLiteral("a")), LinkState::failed(QStringLiteral("a")));
     EXPECT_EQ(LinkState(LinkState::Case::offline), LinkState(LinkState::Case::offline));
     EXPECT_NE(LinkState(LinkState::Case::offline), LinkState(LinkState::Case::noDevice));
+    EXPECT_NE(LinkState::noPermissions(QStringLiteral("a")), LinkState::noPermissions(QStringLiteral("b")));
 }
 
 } // namespace

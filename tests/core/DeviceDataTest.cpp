@@ -118,6 +118,8 @@ TEST(LinkStateRules, FirstRuleThatAppliesDecides)
         {"sideload", true, {}, {}, {dev("A", "sideload")}, QStringLiteral("A"), false, C::sideload},
         {"bootloader", true, {}, {}, {dev("A", "bootloader")}, QStringLiteral("A"), false, C::fastboot},
         {"fastboot state", true, {}, {}, {dev("A", "fastboot")}, QStringLiteral("A"), false, C::fastboot},
+        {"no permissions", true, {}, {}, {dev("A", "no permissions (verify udev rules); see [http://x]")},
+         QStringLiteral("A"), false, LinkState::noPermissions(QStringLiteral("no permissions (verify udev rules); see [http://x]"))},
         {"unknown state", true, {}, {}, {dev("A", "host")}, QStringLiteral("A"), false, C::offline},
         {"state is case-sensitive", true, {}, {}, {dev("A", "Device")}, QStringLiteral("A"), false, C::offline},
         {"nothing listed, busy", true, {}, {}, {}, {}, true, C::searching},

@@ -100,6 +100,63 @@ TEST(RefreshDevices, WithoutAdbReportsTheMissingTool)
     runSync(model.pollDeviceChanges()); // does nothing, and does not fail
 }
 
+QString phoneOutputPath(const char *name)
+{
+    return QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/") + QLatin1String(name);
+}
+
+// A phone found by adb's wireless discovery has a blank in its serial: it is ready as adb lists
+// it, and the serial reaches adb as one argument after -s.
+TEST(RefreshDevices, AWirelessDiscoverySerialReachesAdbWhole)
+{
+    const QString serial = QStringLiteral("adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp");
+    ModelHarness h;
+    h.fake.on(devicesArgs, {.outFile = phoneOutputPath("adb-devices-l-wireless-discovery.txt")});
+    serveOnePackage(h.fake, serial);
+    runSync(h->refreshDevices());
+    EXPECT_EQ(h->selectedDeviceID(), serial);
+    EXPECT_EQ(h->linkState(), LinkState(LinkState::Case::connected));
+    EXPECT_EQ(h->selectedDevice()->displayName(), QStringLiteral("SM A528B"));
+    EXPECT_EQ(h->packages().size(), 1);
+    runSync(h->reboot(std::nullopt));
+    const QList<QStringList> calls = h.fake.calls();
+    EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("-s"), serial, QStringLiteral("shell"), DeviceSnapshot::probeScript()}));
+    EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("-s"), serial, QStringLiteral("reboot")}));
+    for (const QStringList &call : calls)
+        if (call.first() == QStringLiteral("-s"))
+            EXPECT_EQ(call[1], serial) << call.join(QLatin1Char('|')).toStdString();
+}
+
+// adb on Linux lists a phone the user may not open as "no permissions (…)": the model says so,
+// with adb's words, and sends that phone nothing; a ready phone beside it is the one chosen.
+TEST(RefreshDevices, NoPermissionsIsItsOwnStateAndRunsNothing)
+{
+    {
+        ModelHarness h;
+        h.fake.on(devicesArgs, {.outFile = phoneOutputPath("adb-devices-l-linux-no-permissions.txt")});
+        runSync(h->refreshDevices());
+        const QString words = QStringLiteral("no permissions (missing udev rules? user is in the plugdev group); see "
+                                             "[http://developer.android.com/tools/device.html]");
+        EXPECT_EQ(h->selectedDeviceID(), QStringLiteral("1A281FDF6005KN"));
+        EXPECT_EQ(h->linkState(), LinkState::noPermissions(words));
+        EXPECT_EQ(title(h->linkState()), QStringLiteral("Нет прав на доступ к устройству"));
+        EXPECT_FALSE(h->isDeviceUsable());
+        EXPECT_FALSE(h->canRunDeviceAction());
+        runSync(h->refreshAll());
+        for (const QStringList &call : h.fake.calls())
+            EXPECT_NE(call.first(), QStringLiteral("-s")) << call.join(QLatin1Char(' ')).toStdString();
+    }
+    {
+        ModelHarness h;
+        h.fake.on(devicesArgs,
+                  {.outFile = phoneOutputPath("adb-devices-l-linux-no-permissions-beside-ready-phone.txt")});
+        serveOnePackage(h.fake, QStringLiteral("R58M41ABCDE"));
+        runSync(h->refreshDevices());
+        EXPECT_EQ(h->selectedDeviceID(), QStringLiteral("R58M41ABCDE"));
+        EXPECT_EQ(h->linkState(), LinkState(LinkState::Case::connected));
+    }
+}
+
 TEST(DeviceContext, SurvivesOnlyWhileTheSameReadyDeviceStaysSelected)
 {
     struct Case {

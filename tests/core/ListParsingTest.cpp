@@ -1,6 +1,15 @@
 #include "core/AppModel.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const AndroidDevice &d, std::ostream *os)
+{
+    *os << "{id \"" << d.id.toStdString() << "\", state \"" << d.state.toStdString() << "\", model \""
+        << d.model.toStdString() << "\", transport \"" << d.transport.toStdString() << "\"}";
+}
 
 namespace {
 
@@ -33,11 +42,88 @@ TEST(ParseDevices, LinesTable)
           {s("G"), s("device"), {}, {}}, {s("H"), s("device"), {}, {}}}},
         {"network serial", s("192.168.1.5:5555 device product:p model:Pixel_7 device:d transport_id:12"),
          {{s("192.168.1.5:5555"), s("device"), s("Pixel_7"), s("12")}}},
-        {"unrelated text", s("* daemon started successfully"), {{s("*"), s("daemon"), {}, {}}}},
+        {"unrelated text: an unknown state is kept whole", s("* daemon started successfully"),
+         {{s("*"), s("daemon started successfully"), {}, {}}}},
         {"empty", QString(), {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AppModel::parseDevices(c.output), c.devices) << c.name;
+}
+
+QString phoneOutput(const char *name)
+{
+    QFile file(QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// Listings as adb prints them: "serial<TAB>state" without -l; with -l the serial padded to 22
+// columns, one blank, the state and key:value fields. Serials and states may hold blanks.
+TEST(ParseDevices, ListingsAsAdbPrintsThem)
+{
+    const QString noPermissionsWords = s("no permissions (user in plugdev group; are your udev rules wrong?); see "
+                                         "[http://developer.android.com/tools/device.html]");
+    struct Case {
+        const char *file;
+        QList<AndroidDevice> devices;
+    };
+    const Case cases[] = {
+        {"adb-devices-linux-no-permissions.txt", {{s("18************"), noPermissionsWords, {}, {}}}},
+        {"adb-devices-l-linux-no-permissions.txt",
+         {{s("1A281FDF6005KN"),
+           s("no permissions (missing udev rules? user is in the plugdev group); see "
+             "[http://developer.android.com/tools/device.html]"),
+           {}, s("3")}}},
+        {"adb-devices-l-linux-no-permissions-beside-ready-phone.txt",
+         {{s("0B211JEC203917"), s("no permissions (verify udev rules); see [http://developer.android.com/tools/device.html]"),
+           {}, s("7")},
+          {s("R58M41ABCDE"), s("device"), s("SM_G973F"), s("8")}}},
+        {"adb-devices-wireless-discovery.txt", {{s("adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp"), s("device"), {}, {}}}},
+        {"adb-devices-l-wireless-discovery.txt",
+         {{s("adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp"), s("device"), s("SM_A528B"), s("2")},
+          {s("adb-29211FDH2004NJ-3kQ9oP._adb-tls-connect._tcp"), s("offline"), {}, s("4")}}},
+        // One phone as most users have it: exactly what the listing always gave.
+        {"adb-devices-l-one-phone-usb.txt", {{s("ZY22GKLR8D"), s("device"), s("moto_g_9__play"), s("1")}}},
+        {"adb-devices-l-phone-over-adb-connect.txt", {{s("192.168.1.42:5555"), s("device"), s("Pixel_6"), s("5")}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AppModel::parseDevices(phoneOutput(c.file)), c.devices) << c.file;
+}
+
+// Lines of the same two shapes in the other states adb names, and with other wordings.
+TEST(ParseDevices, StatesFromAdbsVocabulary)
+{
+    struct Case {
+        const char *line;
+        const char *serial;
+        const char *state;
+        const char *transport;
+    };
+    const Case cases[] = {
+        {"adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp unauthorized transport_id:9",
+         "adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp", "unauthorized", "9"},
+        {"adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp\tconnecting", "adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp",
+         "connecting", ""},
+        {"adb-R9YT60YN5EL-Q8hSzx (3)._adb-tls-connect._tcp authorizing transport_id:10",
+         "adb-R9YT60YN5EL-Q8hSzx (3)._adb-tls-connect._tcp", "authorizing", "10"},
+        {"R58M41ABCDE            rescue usb:1-1 transport_id:2", "R58M41ABCDE", "rescue", "2"},
+        {"R58M41ABCDE            bootloader usb:1-1 transport_id:2", "R58M41ABCDE", "bootloader", "2"},
+        {"R58M41ABCDE\tsideload", "R58M41ABCDE", "sideload", ""},
+        {"(no serial number)     no permissions; see [http://developer.android.com/tools/device.html] usb:2-1 transport_id:1",
+         "(no serial number)", "no permissions; see [http://developer.android.com/tools/device.html]", "1"},
+        {"0123456789ABCDEF\tno permissions", "0123456789ABCDEF", "no permissions", ""},
+        {"adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp no permissions (verify udev rules); see [http://x/y.html]",
+         "adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp", "no permissions (verify udev rules); see [http://x/y.html]", ""},
+        // A state adb may add later stays whole, up to the fields.
+        {"adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp\tsome new state", "adb-R9YT60YN5EL-Q8hSzx (2)._adb-tls-connect._tcp",
+         "some new state", ""},
+        {"R58M41ABCDE            some new state usb:1-1 transport_id:2", "R58M41ABCDE", "some new state", "2"},
+    };
+    for (const Case &c : cases) {
+        const auto list = AppModel::parseDevices(QString::fromUtf8(c.line));
+        ASSERT_EQ(list.size(), 1) << c.line;
+        EXPECT_EQ(list[0], (AndroidDevice{s(c.serial), s(c.state), {}, s(c.transport)})) << c.line;
+    }
 }
 
 TEST(ParseDevices, RepeatedKeyStillGivesTheDevice)

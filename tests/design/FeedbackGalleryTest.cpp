@@ -237,8 +237,8 @@ DeviceSnapshot snapshotFor(int variant)
 
 QString caseName(LinkState::Case c)
 {
-    static const char *names[] = {"working", "failed",  "adbMissing", "searching", "noDevice",  "unauthorized",
-                                  "offline", "recovery", "sideload",  "fastboot",  "connected"};
+    static const char *names[] = {"working", "failed",   "adbMissing", "searching", "noDevice",  "unauthorized",
+                                  "noPermissions", "offline", "recovery", "sideload", "fastboot", "connected"};
     return QLatin1String(names[int(c)]);
 }
 

@@ -26,6 +26,10 @@ void reach(ShellHarness &h, Case kind)
     case Case::searching: h->isBusy.set(true); break;
     case Case::unauthorized: h.listDevices({device(QStringLiteral("A1"), QStringLiteral("unauthorized"))}, QStringLiteral("A1")); break;
     case Case::offline: h.listDevices({device(QStringLiteral("A1"), QStringLiteral("offline"))}, QStringLiteral("A1")); break;
+    case Case::noPermissions:
+        h.listDevices({device(QStringLiteral("A1"), QStringLiteral("no permissions (verify udev rules); see [http://x]"))},
+                      QStringLiteral("A1"));
+        break;
     case Case::recovery: h.listDevices({device(QStringLiteral("A1"), QStringLiteral("recovery"))}, QStringLiteral("A1")); break;
     case Case::sideload: h.listDevices({device(QStringLiteral("A1"), QStringLiteral("sideload"))}, QStringLiteral("A1")); break;
     case Case::fastboot: h->fastbootDevices.set({FastbootDevice{QStringLiteral("FB1"), QStringLiteral("fastboot")}}); break;
@@ -44,6 +48,8 @@ TEST(ConnectionGate, EveryStateHasItsHeadlineAndSteps)
         {Case::noDevice, QStringLiteral("Подключите устройство"), 4, PlatformTexts::text(PlatformTexts::connectCableStep)},
         {Case::unauthorized, QStringLiteral("Подтвердите доступ на телефоне"), 4,
          QStringLiteral("Разблокируйте экран Android — запрос появляется только на разблокированном устройстве.")},
+        {Case::noPermissions, QStringLiteral("Настройте права доступа к устройству"), 3,
+         QStringLiteral("Добавьте пользователя в группу plugdev: sudo usermod -aG plugdev $USER — и войдите в систему заново.")},
         {Case::offline, QStringLiteral("Связь с устройством потеряна"), 4,
          QStringLiteral("Переподключите USB-кабель или используйте другой порт.")},
         {Case::recovery, QStringLiteral("Устройство в режиме Recovery"), 0, {}},
@@ -75,6 +81,26 @@ TEST(ConnectionGate, EveryStateHasItsHeadlineAndSteps)
     EXPECT_EQ(gate.shownHeadline(), QStringLiteral("Не удалось запустить adb"));
     EXPECT_TRUE(gate.shownSteps().isEmpty());
     EXPECT_EQ(ConnectionGateView::steps(LinkState::failed(QStringLiteral("x"))), QStringList());
+}
+
+// A phone adb may not open says so in adb's own words, with what fixes it, never as a lost link.
+TEST(ConnectionGate, NoPermissionsShowsAdbsWordsAndTheFix)
+{
+    ShellHarness h;
+    const QString words = QStringLiteral("no permissions (user in plugdev group; are your udev rules wrong?); see "
+                                         "[http://developer.android.com/tools/device.html]");
+    h.listDevices({device(QStringLiteral("18************"), words)}, QStringLiteral("18************"));
+    ConnectionGateView gate(h.model.get(), h.settings.get());
+    EXPECT_EQ(gate.shownHeadline(), QStringLiteral("Настройте права доступа к устройству"));
+    EXPECT_EQ(gate.badge()->tone(), Tone::warning);
+    EXPECT_TRUE(gate.shownSubtitle().contains(QStringLiteral("правила udev и группу plugdev")));
+    EXPECT_EQ(gate.shownAdbWords(), QStringLiteral("Ответ adb: ") + words);
+    EXPECT_TRUE(gate.shownSteps().join(QLatin1Char(' ')).contains(QStringLiteral("udev")));
+    // Any other state has no such line.
+    reach(h, Case::offline);
+    settle();
+    EXPECT_EQ(gate.shownHeadline(), QStringLiteral("Связь с устройством потеряна"));
+    EXPECT_EQ(gate.shownAdbWords(), QString());
 }
 
 TEST(ConnectionGate, StateChangesRedrawInPlace)

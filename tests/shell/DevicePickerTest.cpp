@@ -83,12 +83,18 @@ TEST(DevicePicker, ListShowsTheNoticeOnlyWithoutAnyDevice)
     EXPECT_EQ(badge->tone(), Tone::violet);
     EXPECT_TRUE(badge->isCompact());
 
+    const QString noPermissions = QStringLiteral("no permissions (user in plugdev group; are your udev rules wrong?); "
+                                                 "see [http://developer.android.com/tools/device.html]");
     h.listDevices({device(QStringLiteral("R58M123"), QStringLiteral("device"), QStringLiteral("SM_G991B")),
-                   device(QStringLiteral("emulator-5554"), QStringLiteral("unauthorized"))});
-    ASSERT_EQ(o.picker.deviceRows().size(), 2);
-    struct Case { QString serial; QString name; QString badge; Tone tone; } cases[] = {
-        {QStringLiteral("R58M123"), QStringLiteral("SM G991B"), QStringLiteral("Готово"), Tone::success},
-        {QStringLiteral("emulator-5554"), QStringLiteral("emulator-5554"), QStringLiteral("unauthorized"), Tone::warning},
+                   device(QStringLiteral("emulator-5554"), QStringLiteral("unauthorized")),
+                   device(QStringLiteral("18************"), noPermissions)});
+    ASSERT_EQ(o.picker.deviceRows().size(), 3);
+    // A state that explains itself shows its first words; the rest is the row's tooltip.
+    struct Case { QString serial; QString name; QString badge; Tone tone; QString tip; } cases[] = {
+        {QStringLiteral("R58M123"), QStringLiteral("SM G991B"), QStringLiteral("Готово"), Tone::success, {}},
+        {QStringLiteral("emulator-5554"), QStringLiteral("emulator-5554"), QStringLiteral("unauthorized"), Tone::warning, {}},
+        {QStringLiteral("18************"), QStringLiteral("18************"), QStringLiteral("no permissions"), Tone::warning,
+         noPermissions},
     };
     for (const Case &c : cases) {
         QAbstractButton *row = o.picker.deviceRow(c.serial);
@@ -96,6 +102,7 @@ TEST(DevicePicker, ListShowsTheNoticeOnlyWithoutAnyDevice)
         auto *b = row->findChild<StatusBadge *>();
         EXPECT_EQ(b->tone(), c.tone);
         EXPECT_EQ(row->accessibleName(), c.name + QStringLiteral(", ") + c.badge);
+        EXPECT_EQ(row->toolTip(), c.tip);
         QStringList texts;
         for (auto *t : row->findChildren<DeckText *>())
             texts << t->text();

@@ -28,6 +28,7 @@ TEST(LinkDiagram, ActiveStatesLightTheLineAndHandset)
         {C::noDevice, false, false, Tone::neutral},
         {C::unauthorized, false, false, Tone::warning},
         {C::offline, false, false, Tone::warning},
+        {LinkState::noPermissions(QStringLiteral("no permissions")), false, false, Tone::warning},
     };
     for (const auto &c : cases) {
         LinkDiagram d(c.state);

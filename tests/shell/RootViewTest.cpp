@@ -109,6 +109,28 @@ TEST(RootView, RouteSwitchFollowsRouteUsabilityAndTheme)
     EXPECT_TRUE(showsGate(root));
 }
 
+// A phone adb on Linux may not open, listed as adb prints it: the window names the state, says what
+// fixes it and offers no device command; nowhere does it speak of a lost connection.
+TEST(RootView, APhoneWithoutPermissionsIsShownForWhatItIs)
+{
+    ShellHarness h;
+    h.fake.on({QStringLiteral("devices"), QStringLiteral("-l")},
+              {.outFile = QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/adb-devices-linux-no-permissions.txt")});
+    std::unique_ptr<MainWindow> window(openWindow(h));
+    runSync(h.model->refreshDevices());
+    settle();
+    RootView *root = window->root();
+    ASSERT_TRUE(showsGate(root));
+    auto *gate = static_cast<ConnectionGateView *>(root->detailContent());
+    EXPECT_EQ(gate->shownHeadline(), QStringLiteral("Настройте права доступа к устройству"));
+    EXPECT_TRUE(gate->shownAdbWords().contains(QStringLiteral("are your udev rules wrong?")));
+    auto *sidebar = static_cast<SidebarView *>(root->sidebar());
+    EXPECT_EQ(sidebar->deviceStateText(), QStringLiteral("Нет прав"));
+    EXPECT_EQ(sidebar->deviceTitle(), QStringLiteral("18************"));
+    for (QAction *a : {window->menus()->reboot(), window->menus()->switchToWireless(), window->menus()->refreshPackages()})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
 TEST(RootView, ScreenMayChangeTheThemeFromItsOwnControl)
 {
     ShellHarness h;

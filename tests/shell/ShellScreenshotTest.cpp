@@ -89,14 +89,18 @@ TEST(ShellScreenshots, GateInEveryState)
             if (kind != Case::adbMissing)
                 h->fastbootService = FastbootService(h.fake.fastbootPath());
             auto *gate = new ConnectionGateView(h.model.get(), h.settings.get());
-            const LinkState state = kind == Case::working ? LinkState::working(QStringLiteral("Отключение пакетов"))
-                                    : kind == Case::failed ? LinkState::failed(QStringLiteral("Не удалось запустить adb"))
-                                                           : LinkState(kind);
+            const LinkState state =
+                kind == Case::working ? LinkState::working(QStringLiteral("Отключение пакетов"))
+                : kind == Case::failed ? LinkState::failed(QStringLiteral("Не удалось запустить adb"))
+                : kind == Case::noPermissions
+                    ? LinkState::noPermissions(QStringLiteral("no permissions (user in plugdev group; are your udev rules "
+                                                              "wrong?); see [http://developer.android.com/tools/device.html]"))
+                    : LinkState(kind);
             gate->setPreviewState(state);
             if (kind == Case::noDevice)
                 gate->toggleDiagnostics();
             static const char *names[] = {"working", "failed", "adbMissing", "searching", "noDevice", "unauthorized",
-                                          "offline", "recovery", "sideload", "fastboot", "connected"};
+                                          "noPermissions", "offline", "recovery", "sideload", "fastboot", "connected"};
             const QString name = QStringLiteral("gate-%1-%2").arg(QLatin1String(names[int(kind)]), QLatin1String(s.name));
             EXPECT_TRUE(save(gate, {980, 860}, name));
         }
