@@ -8,6 +8,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
+
 using namespace DeviceText;
 
 namespace {
@@ -97,11 +99,53 @@ void readBattery(DeviceSnapshot &s, QStringView line)
     }
 }
 
-void readStorage(DeviceSnapshot &s, QStringView line)
+// How df prints its sizes: toybox counts 1K blocks ("1K-blocks"), the toolbox of older phones
+// prints a figure with its unit ("Size": "4.0G", "172.8M", "0.0K").
+enum class StorageColumns { kilobytes, sized };
+
+// "12.5G" as bytes: digits, an optional fraction, then K, M, G or T as binary multiples.
+std::optional<qint64> sizedBytes(QStringView text)
+{
+    static constexpr QStringView units = u"KMGT";
+    const qsizetype unit = text.isEmpty() ? -1 : units.indexOf(text.back());
+    if (unit < 0)
+        return std::nullopt;
+    const QStringView figure = text.chopped(1);
+    qsizetype digits = 0, dots = 0;
+    for (QChar c : figure) {
+        if (c == u'.')
+            ++dots;
+        else if (c >= u'0' && c <= u'9')
+            ++digits;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || dots > 1 || figure.front() == u'.' || figure.back() == u'.')
+        return std::nullopt;
+    const double bytes = std::round(readNumber(figure).value_or(-1) * std::pow(1024.0, double(unit + 1)));
+    if (bytes < 0 || bytes >= 9.2e18)
+        return std::nullopt;
+    return qint64(bytes);
+}
+
+void readStorage(DeviceSnapshot &s, StorageColumns &columns, QStringView line)
 {
     const QList<QStringView> f = fields(line);
-    if (f.size() < 4 || f[0] == u"Filesystem")
+    if (f.size() < 4)
         return;
+    if (f[0] == u"Filesystem") {
+        columns = f[1] == u"Size" ? StorageColumns::sized : StorageColumns::kilobytes;
+        return;
+    }
+    if (columns == StorageColumns::sized) {
+        const auto total = sizedBytes(f[1]), used = sizedBytes(f[2]), free = sizedBytes(f[3]);
+        if (!total || !used || !free)
+            return;
+        s.storageTotalBytes = total;
+        s.storageUsedBytes = used;
+        s.storageFreeBytes = free;
+        return;
+    }
     const auto total = readInteger(f[1]), used = readInteger(f[2]), free = readInteger(f[3]);
     if (!total || !used || !free)
         return;
@@ -149,12 +193,12 @@ void readScreen(DeviceSnapshot &s, QStringView line)
         s.screenOverrideDensity = readInteger(*v);
 }
 
-void readLine(DeviceSnapshot &s, Section section, QStringView line)
+void readLine(DeviceSnapshot &s, Section section, StorageColumns &columns, QStringView line)
 {
     switch (section) {
     case Section::prop: readProp(s, line); break;
     case Section::battery: readBattery(s, line); break;
-    case Section::storage: readStorage(s, line); break;
+    case Section::storage: readStorage(s, columns, line); break;
     case Section::memory: readMemory(s, line); break;
     case Section::uptime: readUptime(s, line); break;
     case Section::screen: readScreen(s, line); break;
@@ -192,12 +236,15 @@ DeviceSnapshot DeviceSnapshot::parse(QStringView output, const QString &serial)
     s.capturedAt = QDateTime::currentDateTime();
 
     Section section = Section::prop;
+    StorageColumns columns = StorageColumns::kilobytes;
     forEachLine(output, [&](QStringView raw) {
         const QStringView line = trimmed(raw);
-        if (line.startsWith(u"##"))
+        if (line.startsWith(u"##")) {
             section = sectionNamed(line.sliced(2));
-        else if (!line.isEmpty())
-            readLine(s, section, line);
+            columns = StorageColumns::kilobytes;
+        } else if (!line.isEmpty()) {
+            readLine(s, section, columns, line);
+        }
     });
     return s;
 }

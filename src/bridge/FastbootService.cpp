@@ -2,6 +2,8 @@
 
 #include "ADBService.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -16,6 +18,14 @@ QStringList splitLines(const QString &text)
 bool isBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    return text.mid(start);
 }
 
 QString trimBlanks(QString text)
@@ -66,13 +76,23 @@ QList<FastbootVariable> ADBService::parseFastbootVariables(const QString &output
         QStringLiteral("is-logical"),     QStringLiteral("slot-successful"), QStringLiteral("slot-unbootable"),
         QStringLiteral("slot-retry-count")};
     static const QString prefix = QStringLiteral("(bootloader)");
+    // A bootloader's answer is short, so some (Motorola's) print a long value as numbered pieces:
+    // "kernel.version[0]: Linux version …", "kernel.version[1]: …".
+    static const QRegularExpression pieceName(QStringLiteral("^(.+)\\[([0-9]{1,9})\\]$"));
 
+    // A pieced value stands where its first piece came; its pieces join in the order of their numbers.
+    struct Pieced {
+        qsizetype at = 0;
+        QMap<int, QString> parts;
+    };
     QList<FastbootVariable> pairs;
+    QHash<QString, Pieced> pieced;
     for (const QString &rawLine : splitLines(output)) {
-        QString line = trimBlanks(rawLine);
+        // Only the start is trimmed here: a piece keeps the blanks it ends with.
+        QString line = withoutLeadingBlanks(rawLine);
         if (!line.startsWith(prefix))
             continue;
-        line = trimBlanks(line.mid(prefix.size()));
+        line = withoutLeadingBlanks(line.mid(prefix.size()));
         qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
@@ -82,11 +102,36 @@ QList<FastbootVariable> ADBService::parseFastbootVariables(const QString &output
                 colon = next;
         }
         const QString key = trimBlanks(line.left(colon));
+        if (const QRegularExpressionMatch piece = pieceName.match(key); piece.hasMatch()) {
+            // One blank parts name and piece; any further blank is the value's own.
+            QString text = line.mid(colon + 1);
+            if (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            const QString name = piece.captured(1);
+            if (!pieced.contains(name)) {
+                pieced.insert(name, Pieced{pairs.size(), {}});
+                pairs << FastbootVariable{name, QString()};
+            }
+            QMap<int, QString> &parts = pieced[name].parts;
+            const int number = piece.captured(2).toInt();
+            if (!parts.contains(number)) // a repeated piece keeps its first text
+                parts.insert(number, text);
+            continue;
+        }
         const QString value = trimBlanks(line.mid(colon + 1));
         if (key.isEmpty() || value.isEmpty() || key == QStringLiteral("all"))
             continue;
         pairs << FastbootVariable{key, value};
     }
+    if (pieced.isEmpty())
+        return pairs;
+    for (const Pieced &value : std::as_const(pieced)) {
+        QString joined;
+        for (const QString &part : value.parts)
+            joined += part;
+        pairs[value.at].value = trimBlanks(joined); // the whole value trims as one printed whole would
+    }
+    pairs.removeIf([](const FastbootVariable &pair) { return pair.value.isEmpty() || pair.key == QStringLiteral("all"); });
     return pairs;
 }
 

@@ -108,7 +108,11 @@ LogLine LogLine::parse(const QString &buffer, qsizetype start, qsizetype length,
     QStringView message = rest;
     if (colon >= 0) {
         tag = trimmedLogText(rest.first(colon));
-        message = trimmedLogText(rest.sliced(colon + 1));
+        // logcat writes "tag: message": one blank parts them, and any further blank or tab is the
+        // message's own (the frames of a stack trace begin with a tab).
+        message = rest.sliced(colon + 1);
+        if (message.startsWith(u' '))
+            message = message.sliced(1);
     }
     line.m_message = Span{qint32(message.data() - all.data()), qint32(message.size())};
     if (message.isEmpty())

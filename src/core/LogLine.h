@@ -16,7 +16,7 @@ inline bool isLogWhitespace(char16_t c)
 QStringView trimmedLogText(QStringView text);
 
 // One parsed logcat line of the "threadtime" format: date, time, pid, tid, level letter, then
-// the tag, a colon and the message. The line's text is kept once and the fields are views into
+// the tag, a colon, a blank and the message, which keeps its own indentation. The line's text is kept once and the fields are views into
 // it, so parsing allocates nothing beyond the line itself.
 class LogLine {
 public:

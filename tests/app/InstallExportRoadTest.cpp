@@ -3,11 +3,13 @@
 #include "FakeDesktop.h"
 
 #include "core/AppModel.h"
+#include "design/InfoRow.h"
 #include "design/ToastView.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -44,8 +46,9 @@ protected:
         ASSERT_TRUE(eventually([&] {
             const QList<QWidget *> found = findAll(QStringLiteral("Установка и выгрузка APK"));
             button = found.size() == 1 && found.first()->isEnabled() ? found.first() : nullptr;
-            // The toast of the last outcome lies over the header until it goes, as the user sees.
-            return button && reachable(button);
+            // The toasts of the last outcomes lie over the header until they go, as the user sees,
+            // and one that goes lets the next slide up into its place: the user waits for them all.
+            return button && shownToasts().isEmpty() && reachable(button);
         }, 20000)) << "the install menu stays disabled or covered";
         click(button);
         chooseInMenu(item);
@@ -54,6 +57,38 @@ protected:
     {
         const QList<QWidget *> panes = findAll(QStringLiteral("packageListPane"));
         return panes.size() == 1 ? firstShown<QAbstractItemView>(panes.first()) : nullptr;
+    }
+    // The label/value rows the inspector shows ("Split 1: /data/app/…"), top to bottom.
+    QStringList inspectorRows() const
+    {
+        QStringList rows;
+        const QList<QWidget *> inspectors = findAll(QStringLiteral("inspector"));
+        if (inspectors.size() == 1)
+            for (InfoRow *row : inspectors.first()->findChildren<InfoRow *>())
+                if (row->isVisible())
+                    rows << row->accessibilityLabel();
+        return rows;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // base.apk and two splits of `packageName` in a new folder `folder` of the test's files.
+    QStringList writeSplitSet(const QString &folder, const QString &packageName)
+    {
+        const QString dir = files.filePath(folder);
+        const QStringList made{dir + QStringLiteral("/base.apk"), dir + QStringLiteral("/split_config.arm64_v8a.apk"),
+                               dir + QStringLiteral("/split_config.ru.apk")};
+        const QStringList splits{QString(), QStringLiteral("config.arm64_v8a"), QStringLiteral("config.ru")};
+        QString error;
+        EXPECT_TRUE(QDir().mkpath(dir));
+        for (qsizetype i = 0; i < made.size(); ++i)
+            if (!E2eTools::writeApk(made[i], packageName, 2, &error, splits[i])) {
+                ADD_FAILURE() << error.toStdString();
+                return {};
+            }
+        return made;
     }
 };
 
@@ -124,6 +159,101 @@ TEST_F(InstallExportRoad, OutcomesShowInAToastAndInTheHistory)
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Установка завершена, Проба.apk, "))) << rows[1].toStdString();
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Ошибка установки, заметки.apk: INSTALL_PARSE_FAILED_NOT_APK, ")))
         << rows[2].toStdString();
+}
+
+// A split set chosen as three files and an APKS archive each install as one package: the list
+// shows it once, the inspector names its APKs "APK", "Split 1", "Split 2", and its export gives
+// back the bytes that were installed. A split without its base is refused with the phone's reason.
+TEST_F(InstallExportRoad, SplitSetsAndApksArchivesInstallAsOnePackageWithItsSplits)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+
+    const QString setName = QStringLiteral("org.kestrel.roadsplits");
+    const QStringList set = writeSplitSet(QStringLiteral("набор"), setName);
+    const QString archiveName = QStringLiteral("org.kestrel.roadarchive");
+    const QStringList inArchive = writeSplitSet(QStringLiteral("для архива"), archiveName);
+    ASSERT_EQ(set.size(), 3);
+    ASSERT_EQ(inArchive.size(), 3);
+    const QString archive = files.filePath(QStringLiteral("Проба.apks"));
+    QString error;
+    ASSERT_TRUE(E2eTools::writeArchive(archive,
+                                       {{QStringLiteral("splits/base-master.apk"), inArchive[0]},
+                                        {QStringLiteral("splits/base-arm64_v8a.apk"), inArchive[1]},
+                                        {QStringLiteral("splits/base-ru.apk"), inArchive[2]}},
+                                       &error))
+        << error.toStdString();
+    settle();
+
+    struct Case {
+        QString name;
+        QStringList chosen;
+        QString shown; // the files as the toast names them
+        QStringList sources;
+    };
+    const QList<Case> cases{
+        {setName, set, QStringLiteral("base.apk, split_config.arm64_v8a.apk, split_config.ru.apk"), set},
+        {archiveName, {archive}, QStringLiteral("Проба.apks"), inArchive},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        desktop.openFilesAnswer = c.chosen;
+        chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(eventually([&] { return toastShown(QStringLiteral("Установка завершена. ") + c.shown); }, 30000))
+            << shownToasts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(eventually([&] { return rowTexts(packageList()).count(c.name) == 1 && !model->isBusy(); }, 30000))
+            << "the list shows the package once";
+
+        const QJsonObject installed = phone->package(c.name);
+        const QString base = installed.value(QStringLiteral("apk")).toString();
+        const QString folder = base.section(QLatin1Char('/'), 0, -2);
+        EXPECT_EQ(installed.value(QStringLiteral("splits")).toArray().size(), 2);
+        clickRow(packageList(), c.name);
+        const QStringList apkRows{QStringLiteral("APK: ") + base,
+                                  QStringLiteral("Split 1: ") + folder + QStringLiteral("/split_config.arm64_v8a.apk"),
+                                  QStringLiteral("Split 2: ") + folder + QStringLiteral("/split_config.ru.apk")};
+        QStringList rows;
+        EXPECT_TRUE(eventually([&] {
+            rows = inspectorRows();
+            return rows.size() >= 3 && rows.mid(rows.size() - 3) == apkRows;
+        }, 30000)) << rows.join(QLatin1Char('\n')).toStdString();
+
+        ASSERT_TRUE(eventually([&] { return model->selectedPackageIDs() == QSet<QString>{c.name}; }));
+        const QString target = files.filePath(QStringLiteral("выгрузка ") + c.name);
+        ASSERT_TRUE(QDir().mkpath(target));
+        desktop.folderAnswer = target;
+        chooseFromInstallMenu(QStringLiteral("Выгрузить выбранные APK…"));
+        if (HasFatalFailure())
+            return;
+        QString exported;
+        ASSERT_TRUE(eventually([&] {
+            const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            exported = made.size() == 1 ? QDir(target).filePath(made.first()) : QString();
+            return !exported.isEmpty() && toastShown(QStringLiteral("Выгрузка APK завершена. APK-файлов: 3 · ") + exported);
+        }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+        const QDir package(exported + QLatin1Char('/') + c.name);
+        EXPECT_EQ(package.entryList(QDir::Files, QDir::Name),
+                  (QStringList{QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),
+                               QStringLiteral("split_config.ru.apk")}));
+        for (const QString &source : c.sources) {
+            const QString name = QFileInfo(source).fileName();
+            EXPECT_EQ(bytesOf(package.filePath(name)), bytesOf(source)) << name.toStdString();
+        }
+    }
+
+    // A split alone: the phone says a full install needs its base, and the user reads why.
+    const QString lone = writeSplitSet(QStringLiteral("одна часть"), QStringLiteral("org.kestrel.roadlone")).value(2);
+    ASSERT_FALSE(lone.isEmpty());
+    desktop.openFilesAnswer = {lone};
+    chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(eventually([&] {
+        return toastShown(QStringLiteral("Ошибка установки. split_config.ru.apk: INSTALL_FAILED_INVALID_APK"));
+    }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(phone->package(QStringLiteral("org.kestrel.roadlone")).isEmpty());
 }
 
 } // namespace

@@ -17,9 +17,12 @@ namespace {
 QString fixture(const char *name)
 {
     QFile file(QStringLiteral(KESTREL_TEST_DATA "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(file.readAll());
 }
+
+// A size as toolbox's df prints it ("12.5G"), in bytes.
+qint64 gib(double figure) { return qRound64(figure * 1024 * 1024 * 1024); }
 
 DeviceSnapshot parse(const QString &text, const QString &serial = QStringLiteral("SER1"))
 {
@@ -152,6 +155,70 @@ TEST(SnapshotParser, StorageAndMemoryLines)
     s = parse(QStringLiteral("##memory\nMemTotal: 7800000 kB\nMemFree: 5 kB\nMemAvailable: many kB\nMemTotal:\n"));
     EXPECT_EQ(s.ramTotalBytes, 7987200000LL);
     EXPECT_FALSE(s.ramAvailableBytes.has_value());
+}
+
+// "df /data" as phones print it: toolbox (Android 4 to 6) gives figures with a unit, toybox
+// (Android 6 on) counts 1K blocks.
+TEST(SnapshotParser, StorageFromDfAsPhonesPrintIt)
+{
+    struct Case {
+        const char *fixture;
+        qint64 total, used, free;
+    };
+    const Case cases[] = {
+        {"phone-outputs/df-toolbox-android4.txt", gib(13.3), gib(2.1), gib(11.2)},
+        {"phone-outputs/df-toolbox-android5.txt", gib(12.5), gib(5.6), gib(6.9)},
+        {"phone-outputs/df-toybox-android7.txt", 10201432LL * 1024, 3260824LL * 1024, 6924224LL * 1024},
+    };
+    for (const Case &c : cases) {
+        const DeviceSnapshot s = parse(QStringLiteral("##storage\n") + fixture(c.fixture));
+        EXPECT_EQ(s.storageTotalBytes, c.total) << c.fixture;
+        EXPECT_EQ(s.storageUsedBytes, c.used) << c.fixture;
+        EXPECT_EQ(s.storageFreeBytes, c.free) << c.fixture;
+    }
+
+    // A whole probe of a Nexus 5 on Android 5.1: the storage beside every other fact.
+    const DeviceSnapshot nexus = parse(fixture("phone-outputs/probe-nexus5-android5.txt"));
+    EXPECT_EQ(nexus.model, QStringLiteral("Nexus 5"));
+    EXPECT_EQ(nexus.sdkLevel, 22);
+    EXPECT_FALSE(nexus.securityPatch.has_value());
+    EXPECT_EQ(nexus.batteryLevel, 64);
+    EXPECT_EQ(nexus.storageTotalBytes, gib(12.5));
+    EXPECT_EQ(nexus.storageUsedBytes, gib(5.6));
+    EXPECT_EQ(nexus.storageFreeBytes, gib(6.9));
+    EXPECT_EQ(nexus.ramTotalBytes, 1857324LL * 1024);
+    EXPECT_FALSE(nexus.ramAvailableBytes.has_value()); // a 3.4 kernel has no MemAvailable
+    EXPECT_EQ(nexus.screenSize, QStringLiteral("1080x1920"));
+    EXPECT_EQ(nexus.screenDensity, 480);
+}
+
+TEST(SnapshotParser, SizedStorageFigures)
+{
+    struct Case {
+        const char *figure;
+        std::optional<qint64> bytes;
+    };
+    const Case cases[] = {
+        {"0.0K", 0},          {"48.0K", 48 * 1024},      {"916.9M", qRound64(916.9 * 1024 * 1024)},
+        {"1.5G", gib(1.5)},   {"2T", 2LL << 40},         {"4.0g", std::nullopt},
+        {"4,0G", std::nullopt}, {".5G", std::nullopt},   {"5.G", std::nullopt},
+        {"1.2.3G", std::nullopt}, {"1e3K", std::nullopt}, {"-1.0G", std::nullopt},
+        {"4096", std::nullopt}, {"G", std::nullopt},     {"9000000T", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QString figure = QLatin1String(c.figure);
+        const DeviceSnapshot s = parse(QStringLiteral("##storage\nFilesystem Size Used Free Blksize\n/data %1 %1 %1 4096")
+                                           .arg(figure));
+        EXPECT_EQ(s.storageTotalBytes, c.bytes) << c.figure;
+        EXPECT_EQ(s.storageFreeBytes, c.bytes) << c.figure;
+    }
+    // The header tells the columns: without toolbox's "Size" a figure with a unit is no count.
+    const DeviceSnapshot toybox =
+        parse(QStringLiteral("##storage\nFilesystem 1K-blocks Used Available Use% Mounted on\n/dev/a 4.0G 1.0G 3.0G 25% /data"));
+    EXPECT_FALSE(toybox.storageTotalBytes.has_value());
+    // Each section begins in 1K blocks again.
+    const DeviceSnapshot again = parse(QStringLiteral("##storage\nFilesystem Size Used Free Blksize\n##storage\n/dev/a 100 40 60"));
+    EXPECT_EQ(again.storageTotalBytes, 102400);
 }
 
 TEST(SnapshotParser, KilobyteCountsBeyondSixtyFourBitsAreNotReported)

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,70 @@ TEST(FastbootParsers, VariablesComeOnlyFromBootloaderLines)
     };
     EXPECT_EQ(ADBService::parseFastbootVariables(output), expected);
     EXPECT_TRUE(ADBService::parseFastbootVariables(QString()).isEmpty());
+}
+
+// "fastboot getvar all" of a Motorola Moto G5: long values come as numbered pieces.
+TEST(FastbootParsers, PiecedValuesOfARealBootloaderJoinIntoOne)
+{
+    QFile file(QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/fastboot-getvar-all-pieced.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<FastbootVariable> pairs = ADBService::parseFastbootVariables(QString::fromUtf8(file.readAll()));
+    QMap<QString, QString> byName;
+    QStringList names;
+    for (const FastbootVariable &pair : pairs) {
+        names << pair.key;
+        byName.insert(pair.key, pair.value);
+    }
+    EXPECT_EQ(names.size(), 37) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.size(), byName.size());
+    EXPECT_EQ(byName.value(QStringLiteral("ro.build.fingerprint")),
+              QStringLiteral("motorola/cedric/cedric:7.0/NPP25.137-15/13:user/release-keys"));
+    EXPECT_EQ(byName.value(QStringLiteral("ro.build.version.full")),
+              QStringLiteral("Blur_Version.25.11.15.cedric.retail.en.US"));
+    // The blank that begins the last piece is the value's own.
+    EXPECT_EQ(byName.value(QStringLiteral("kernel.version")),
+              QStringLiteral("Linux version 3.18.31-perf-g9f2cff6 (hudsonb@ilclbld34) (gcc version 4.9.x 20150123 "
+                             "(prerelease) (GCC) ) #1 SMP PREEMPT Fri Jun 9 12:35:21 CDT 2017"));
+    EXPECT_EQ(byName.value(QStringLiteral("product")), QStringLiteral("cedric"));
+    EXPECT_EQ(byName.value(QStringLiteral("current-time")), QStringLiteral("\"Wed Jul 12 10:29:13 UTC 2017\""));
+    EXPECT_FALSE(byName.contains(QStringLiteral("meid"))); // printed empty
+    for (const QString &name : names)
+        EXPECT_FALSE(name.contains(QLatin1Char('['))) << name.toStdString();
+    // Each joined value stands where its first piece came.
+    EXPECT_EQ(names.indexOf(QStringLiteral("ro.build.fingerprint")), names.indexOf(QStringLiteral("current-time")) + 1);
+    EXPECT_EQ(names.indexOf(QStringLiteral("kernel.version")), names.indexOf(QStringLiteral("version-baseband")) + 1);
+}
+
+TEST(FastbootParsers, PiecesJoinByTheirNumbers)
+{
+    struct Case {
+        const char *what;
+        QString output;
+        QList<FastbootVariable> pairs;
+    };
+    const auto line = [](const char *text) { return QStringLiteral("(bootloader) ") + QLatin1String(text) + u'\n'; };
+    const QList<Case> cases{
+        {"arriving out of order", line("v[1]: cd") + line("v[0]: ab"), {{QStringLiteral("v"), QStringLiteral("abcd")}}},
+        {"ten after nine", line("v[9]: 9") + line("v[10]: 10") + line("v[2]: 2"),
+         {{QStringLiteral("v"), QStringLiteral("2910")}}},
+        {"blanks inside kept, the value's ends trimmed", line("v[0]:  a ") + line("v[1]:  b") + line("v[2]: \t"),
+         {{QStringLiteral("v"), QStringLiteral("a  b")}}},
+        {"no blank after the colon", line("v[0]:a") + line("v[1]:b"), {{QStringLiteral("v"), QStringLiteral("ab")}}},
+        {"a repeated piece keeps its first text", line("v[0]: a") + line("v[0]: x") + line("v[1]: b"),
+         {{QStringLiteral("v"), QStringLiteral("ab")}}},
+        {"only empty pieces", line("v[0]:") + line("v[1]: "), {}},
+        // A name printed whole and in pieces gives both, in the order they came (the model keeps the first).
+        {"whole and pieced", line("v: whole") + line("v[0]: pie") + line("v[1]: ced"),
+         {{QStringLiteral("v"), QStringLiteral("whole")}, {QStringLiteral("v"), QStringLiteral("pieced")}}},
+        {"not a piece number", line("v[x]: a") + line("[0]: b") + line("v[1]z: c"),
+         {{QStringLiteral("v[x]"), QStringLiteral("a")}, {QStringLiteral("[0]"), QStringLiteral("b")},
+          {QStringLiteral("v[1]z"), QStringLiteral("c")}}},
+        {"two pieced names apart", line("a[0]: 1") + line("b[0]: 2") + line("a[1]: 3") + line("c: 4"),
+         {{QStringLiteral("a"), QStringLiteral("13")}, {QStringLiteral("b"), QStringLiteral("2")},
+          {QStringLiteral("c"), QStringLiteral("4")}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ADBService::parseFastbootVariables(c.output), c.pairs) << c.what;
 }
 
 class Fastboot : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "core/LogLine.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +35,11 @@ TEST(LogLineTest, ParsesThreadtimeAndFallbackLines)
         {"empty message", u("01-01 00:00:00.000 1 2 I Tag:"), u("01-01 00:00:00.000"), u("1"), u("2"), LogLevel::info,
          u("Tag"), u("")},
         {"odd spacing", u("  12-09   10:15:01.123   1234 5678   W   Tag  :   msg  "), u("12-09 10:15:01.123"),
-         u("1234"), u("5678"), LogLevel::warning, u("Tag"), u("msg")},
+         u("1234"), u("5678"), LogLevel::warning, u("Tag"), u("  msg")},
+        {"a stack frame keeps its tab", u("12-11 14:02:17.436  4410  4410 E AndroidRuntime: \tat a.B.c(B.java:1)"),
+         u("12-11 14:02:17.436"), u("4410"), u("4410"), LogLevel::error, u("AndroidRuntime"), u("\tat a.B.c(B.java:1)")},
+        {"no blank after the colon", u("01-01 00:00:00.000 1 2 I Tag:\tm"), u("01-01 00:00:00.000"), u("1"), u("2"),
+         LogLevel::info, u("Tag"), u("\tm")},
         {"a tab does not separate", u("12-09\t10:15 1 2 3 I x"), u("12-09\t10:15 1"), u("2"), u("3"), LogLevel::info,
          u("—"), u("x")},
         {"no-break spaces trimmed", nbsp + u("01-01 00:00:00.000 1 2 D T: m") + nbsp, u("01-01 00:00:00.000"), u("1"),
@@ -60,6 +65,28 @@ TEST(LogLineTest, ParsesThreadtimeAndFallbackLines)
         EXPECT_EQ(line.message().toString(), c.message);
         EXPECT_EQ(line, LogLine::make(7, c.timestamp, c.pid, c.tid, c.level, c.tag, c.message));
     }
+}
+
+// A crash as an Android 11 phone logs it: the frames under "FATAL EXCEPTION" begin with a tab,
+// and the system's own notes may begin with blanks.
+TEST(LogLineTest, MessagesOfACrashKeepTheirIndentation)
+{
+    QFile file(QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/logcat-threadtime-crash.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList messages;
+    for (const QString &text : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        messages << LogLine::parse(text, 0).message().toString();
+    ASSERT_EQ(messages.size(), 17);
+    EXPECT_EQ(messages[0], u("--------- beginning of crash"));
+    EXPECT_EQ(messages[1], u("FATAL EXCEPTION: main"));
+    EXPECT_EQ(messages[4], u("\tat android.app.ActivityThread.performLaunchActivity(ActivityThread.java:3449)"));
+    EXPECT_EQ(messages[11].left(10), u("Caused by:"));
+    EXPECT_EQ(messages[14], u("\t... 11 more"));
+    EXPECT_EQ(messages[15], u("  Force finishing activity com.example.notes/.MainActivity"));
+    EXPECT_EQ(messages[16], u("add tag=data_app_crash isTagEnabled=true flags=0x2"));
+    // Saved as received.
+    EXPECT_EQ(LogLine::parse(u("12-11 14:02:17.436  4410  4410 E AndroidRuntime: \tat x"), 0).plainText(),
+              u("12-11 14:02:17.436 4410-4410 E/AndroidRuntime: \tat x"));
 }
 
 TEST(LogLineTest, PlainTextOfParsedAndFallbackLines)

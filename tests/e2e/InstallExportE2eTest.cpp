@@ -20,6 +20,21 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A base APK and two splits of `packageName` in `folder`: base.apk, then the splits as bundletool
+// names them.
+QStringList writeSplitSet(const QString &folder, const QString &packageName, QString *error)
+{
+    const QStringList files{folder + QStringLiteral("/base.apk"), folder + QStringLiteral("/split_config.arm64_v8a.apk"),
+                            folder + QStringLiteral("/split_config.ru.apk")};
+    const QStringList splits{QString(), QStringLiteral("config.arm64_v8a"), QStringLiteral("config.ru")};
+    if (!QDir().mkpath(folder))
+        return {};
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (!E2eTools::writeApk(files[i], packageName, 4, error, splits[i]))
+            return {};
+    return files;
+}
+
 // An APK from a folder whose name holds spaces, quotes and Cyrillic letters is installed;
 // the device lists the new package and so does the model.
 TEST_F(InstallExport, ApkFromAnOddlyNamedFolderIsInstalled)
@@ -88,6 +103,95 @@ TEST_F(InstallExport, ExportPullsEveryApkOfThePackage)
     expectedNames.sort();
     EXPECT_EQ(written, expectedNames);
     EXPECT_TRUE(phone->shellCommands().contains(QStringLiteral("pm path ") + name));
+}
+
+// A split set, and the APKs of an APKS archive, install as one package with its splits: the
+// phone lists them, the inspector's details hold them in order, and the export gives back the
+// very bytes that were installed.
+TEST_F(InstallExport, ASplitSetAndAnApksArchiveInstallAsOnePackageWithItsSplits)
+{
+    QString error;
+    const QString setName = QStringLiteral("org.kestrel.splitset");
+    const QStringList set = writeSplitSet(session->path(QStringLiteral("набор")), setName, &error);
+    ASSERT_EQ(set.size(), 3) << error.toStdString();
+    const QString archiveName = QStringLiteral("org.kestrel.splitarchive");
+    const QStringList inArchive = writeSplitSet(session->path(QStringLiteral("архив")), archiveName, &error);
+    ASSERT_EQ(inArchive.size(), 3) << error.toStdString();
+    const QString archive = session->path(QStringLiteral("Проба архив.apks"));
+    ASSERT_TRUE(E2eTools::writeArchive(archive,
+                                       {{QStringLiteral("splits/base-master.apk"), inArchive[0]},
+                                        {QStringLiteral("splits/base-arm64_v8a.apk"), inArchive[1]},
+                                        {QStringLiteral("splits/base-ru.apk"), inArchive[2]},
+                                        {QStringLiteral("toc.pb"), inArchive[2]}},
+                                       &error))
+        << error.toStdString();
+
+    struct Case {
+        QString name;
+        QStringList install;
+    };
+    for (const Case &c : {Case{setName, set}, Case{archiveName, {archive}}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        finish(model->install(c.install));
+        ASSERT_FALSE(model->recentOperations().isEmpty());
+        EXPECT_EQ(model->recentOperations().first().title, QStringLiteral("Установка завершена"))
+            << model->recentOperations().first().detail.toStdString();
+        const QJsonObject installed = phone->package(c.name);
+        ASSERT_FALSE(installed.isEmpty()) << model->logs().join(QLatin1Char('\n')).toStdString();
+        const QString base = installed.value(QStringLiteral("apk")).toString();
+        const QString folder = base.section(QLatin1Char('/'), 0, -2);
+        const QStringList onDevice{base, folder + QStringLiteral("/split_config.arm64_v8a.apk"),
+                                   folder + QStringLiteral("/split_config.ru.apk")};
+        EXPECT_EQ(onPhone({QStringLiteral("pm"), QStringLiteral("path"), c.name}).split(u'\n', Qt::SkipEmptyParts),
+                  (QStringList{QStringLiteral("package:") + onDevice[0], QStringLiteral("package:") + onDevice[1],
+                               QStringLiteral("package:") + onDevice[2]}));
+
+        // One package in the list, its details with the base first and then the splits.
+        ASSERT_TRUE(eventually([&] { return listed(c.name).has_value() && !model->isBusy(); }));
+        model->showInspector(c.name);
+        ASSERT_TRUE(eventually([&] { return model->packageDetails().has_value() && !model->isDetailsLoading(); }));
+        EXPECT_EQ(model->packageDetails()->apkPaths, onDevice);
+        model->showInspector(std::nullopt);
+
+        const QString destination = session->path(QStringLiteral("выгрузка ") + c.name);
+        ASSERT_TRUE(QDir().mkpath(destination));
+        finish(model->exportPackages({c.name}, destination));
+        const QStringList dated = QDir(destination).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(dated.size(), 1);
+        const QDir exported(destination + QLatin1Char('/') + dated.first() + QLatin1Char('/') + c.name);
+        EXPECT_EQ(exported.entryList(QDir::Files, QDir::Name),
+                  (QStringList{QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),
+                               QStringLiteral("split_config.ru.apk")}));
+        const QStringList &sources = c.name == setName ? set : inArchive;
+        for (const QString &source : sources) {
+            const QString name = QFileInfo(source).fileName();
+            EXPECT_EQ(fileBytes(exported.filePath(name)), fileBytes(source)) << name.toStdString();
+        }
+    }
+}
+
+// Splits without their base are refused with the phone's reason, whether one (adb install) or
+// several (adb install-multiple), and nothing is installed.
+TEST_F(InstallExport, SplitsWithoutTheirBaseAreRefused)
+{
+    QString error;
+    const QString name = QStringLiteral("org.kestrel.lonesplit");
+    const QStringList set = writeSplitSet(session->path(QStringLiteral("без базы")), name, &error);
+    ASSERT_EQ(set.size(), 3) << error.toStdString();
+    for (const QStringList &splits : {QStringList{set[2]}, set.mid(1)}) {
+        finish(model->install(splits));
+        ASSERT_FALSE(model->recentOperations().isEmpty());
+        const OperationRecord &outcome = model->recentOperations().first();
+        EXPECT_EQ(outcome.title, QStringLiteral("Ошибка установки"));
+        QStringList names;
+        for (const QString &file : splits)
+            names << QFileInfo(file).fileName();
+        EXPECT_EQ(outcome.detail, names.join(QStringLiteral(", ")) + QStringLiteral(": INSTALL_FAILED_INVALID_APK"));
+        EXPECT_TRUE(model->logs().join(QLatin1Char('\n')).contains(
+            QStringLiteral("INSTALL_FAILED_INVALID_APK: Full install must include a base package")))
+            << model->logs().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(phone->package(name).isEmpty());
+    }
 }
 
 } // namespace

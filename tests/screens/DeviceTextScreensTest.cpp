@@ -238,6 +238,26 @@ TEST(DeviceTextScreens, ALogMessageWrapsByWhatIsDrawnNotByItsCodes)
     EXPECT_EQ(f.rows().rowCount(), 1);
 }
 
+TEST(DeviceTextScreens, ALogMessageKeepsItsIndentationATabToTheNextStop)
+{
+    LogsWithCodes f;
+    // The frames of a crash stand out under its title, as logcat prints them.
+    const QString frame = QStringLiteral("at android.app.Activity.performCreate(Activity.java:8000)");
+    f.feed({QStringLiteral("FATAL EXCEPTION: main"), QStringLiteral("\t") + frame,
+            QStringLiteral("  Force finishing activity"), QStringLiteral("key\tvalue\t\tend")});
+    ASSERT_EQ(f.rows().rowCount(), 4);
+    const auto painted = PaintedText::of(*f.list()->viewport());
+    EXPECT_EQ(f.drawnMessage(*painted, 0), QStringLiteral("FATAL EXCEPTION: main"));
+    EXPECT_EQ(f.drawnMessage(*painted, 1), QStringLiteral("    ") + frame);
+    EXPECT_EQ(f.drawnMessage(*painted, 2), QStringLiteral("  Force finishing activity"));
+    EXPECT_EQ(f.drawnMessage(*painted, 3), QStringLiteral("key value       end"));
+    // Copied as received, tab and all.
+    f.list()->selectAll();
+    pressKey(f.list(), Qt::Key_C, QStringLiteral("c"), Qt::ControlModifier);
+    ASSERT_FALSE(f.desktop.copied.isEmpty());
+    EXPECT_TRUE(f.desktop.copied.last().contains(QStringLiteral("I/Tag: \t") + frame)) << f.desktop.copied.last().toStdString();
+}
+
 // ---- File names
 
 TEST(DeviceTextScreens, FileRowsDrawNamesOnOneLineWithVisibleControls)

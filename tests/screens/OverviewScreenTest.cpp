@@ -195,6 +195,20 @@ TEST(OverviewFacts, StorageMemoryAndApplicationTiles)
     }
 }
 
+// A phone of Android 4 to 6 prints its df in sizes with units: the tile reads them.
+TEST(OverviewFacts, StorageTileOfAToolboxPhone)
+{
+    QFile file(QStringLiteral(KESTREL_TEST_DATA "/phone-outputs/probe-nexus5-android5.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // "/data  12.5G  5.6G  6.9G  4096"
+    const Tile t = OverviewFacts::storageTile(DeviceSnapshot::parse(QString::fromUtf8(file.readAll()), kSerial));
+    EXPECT_EQ(t.value, QStringLiteral("7,41"));
+    EXPECT_EQ(t.unit, QStringLiteral("ГБ"));
+    EXPECT_EQ(t.footnote, QStringLiteral("Занято 44% из 13,42 ГБ"));
+    ASSERT_TRUE(t.progress.has_value());
+    EXPECT_NEAR(*t.progress, 5.6 / 12.5, 1e-9);
+}
+
 TEST(OverviewFacts, FactStripShowsOnlyWhatIsKnownConnectionFirst)
 {
     using B = OverviewFacts::Badge;

@@ -49,9 +49,29 @@ QRectF LogRowLayout::tagCell() const
 
 QStringView LogRowLayout::shownMessage(QStringView message, QString &storage)
 {
-    if (!ShownText::needsStandIns(message))
+    // No early exit: the loop stays simple enough for the compiler to check many units at once.
+    bool standIns = false;
+    bool tabs = false;
+    for (QChar c : message) {
+        standIns |= ShownText::hasStandIn(c.unicode());
+        tabs |= c == u'\t';
+    }
+    if (!standIns && !tabs)
         return message;
-    storage = ShownText::logMessage(message.toString());
+    const QString shown = standIns ? ShownText::logMessage(message.toString()) : message.toString();
+    if (!tabs) {
+        storage = shown;
+        return storage;
+    }
+    // A tab indents to the next stop, as blanks the row measures and draws like any other.
+    storage.clear();
+    storage.reserve(shown.size() + kTabColumns * 2);
+    for (QChar c : shown) {
+        if (c == u'\t')
+            storage.append(QString(kTabColumns - storage.size() % kTabColumns, u' '));
+        else
+            storage.append(c);
+    }
     return storage;
 }
 

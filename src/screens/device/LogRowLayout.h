@@ -22,6 +22,7 @@ public:
     static constexpr qreal kTagWidth = 132;
     static constexpr qreal kCompactTagWidth = 96;
     static constexpr qreal kVerticalInset = 1.5;
+    static constexpr int kTabColumns = 4;
 
     LogRowLayout(qreal width, bool compact, const QFont &font);
 
@@ -38,7 +39,8 @@ public:
     qreal messageWidth() const { return m_messageWidth; }
 
     // A message as it is drawn and wrapped (ShownText::logMessage: without colour codes, other
-    // invisible characters as stand-ins); `storage` holds the text when it differs.
+    // invisible characters as stand-ins; a tab as blanks to the next stop of kTabColumns
+    // characters); `storage` holds the text when it differs.
     static QStringView shownMessage(QStringView message, QString &storage);
 
     // The rows `message` takes, at least one.
