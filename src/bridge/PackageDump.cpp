@@ -185,8 +185,8 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
         const QStringView line = trimmedBlanks(raw);
         if (line.isEmpty() || !layout.read(raw, line, countEntry))
             return;
-        // A heading ends a resolver table: "Registered ContentProviders:" lists "P/class" too, and
-        // "Permissions:" names "P/uid", neither of them a service.
+        // A heading ends a resolver table: "Registered ContentProviders:" lists "package/class" too, and
+        // "Permissions:" names "package/uid", neither of them a service.
         if (layout.heading())
             section = Section::none;
 

@@ -130,7 +130,7 @@ const Shown kShown[] = {
      .services = {QStringLiteral(".chimera.GmsTaskBoundService"), QStringLiteral(".chimera.PersistentApiService")},
      .receivers = {QStringLiteral(".chimera.GmsIntentOperationService$PersistentTrustedReceiver")}},
     // Android 7: an updated system app of a single-user phone, 5 of 7 (10 of 14 with the
-    // hidden copy); the permission table's "P/uid" line is no service either.
+    // hidden copy); the permission table's "package/uid" line is no service either.
     {.file = "dumpsys-package-android7-updated-system-app.txt",
      .package = QStringLiteral("com.android.chrome"),
      .versionName = QStringLiteral("68.0.3440.91"),
