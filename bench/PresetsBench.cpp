@@ -93,6 +93,18 @@ void BM_ParsePackageDetails(benchmark::State &state)
 }
 BENCHMARK(BM_ParsePackageDetails)->Unit(benchmark::kMicrosecond);
 
+// The permission manager's reading of the same dump: user 0's runtime list, sorted by label.
+void BM_ParseRuntimePermissions(benchmark::State &state)
+{
+    const QString &t = largePackageDump();
+    for (auto _ : state) {
+        const QList<AppPermission> permissions = ADBService::parseRuntimePermissions(t, 0);
+        benchmark::DoNotOptimize(permissions.size());
+    }
+    state.SetBytesProcessed(state.iterations() * t.size() * 2);
+}
+BENCHMARK(BM_ParseRuntimePermissions)->Unit(benchmark::kMicrosecond);
+
 // The Debloat screen's list on each keystroke: a search text that every package name
 // matches, so the whole catalogue is classified, filtered and sorted.
 void BM_DebloatCandidates(benchmark::State &state)

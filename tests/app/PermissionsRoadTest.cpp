@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
@@ -181,6 +184,101 @@ TEST_F(PermissionsRoad, RevokeAndGrantThroughTheConfirmations)
                                     QStringLiteral("grant --user 0 %1 %2").arg(name, denied)})
         EXPECT_EQ(commands.count(QStringLiteral("pm ") + expected), 1)
             << expected.toStdString() << " among " << commands.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A phone with a work profile: each package dump holds user 0's block and the profile's (user 10,
+// which decided every changeable permission the other way), and an updated system app's dump
+// repeats both under its hidden system copy.
+class WorkProfileRoad : public PermissionsRoad {
+protected:
+    QStringList phoneOptions() const override
+    {
+        return {QStringLiteral("--packages"), QStringLiteral("60"), QStringLiteral("--users"), QStringLiteral("0,10")};
+    }
+    // An updated system app, enabled, shown under a label of its own, with a permission the
+    // profile may have decided otherwise.
+    QJsonObject updatedSystemApp() const
+    {
+        QStringList labels;
+        for (const QJsonValue &v : phone->packages())
+            labels << v.toObject().value(QStringLiteral("label")).toString();
+        for (const QJsonValue &v : phone->packages()) {
+            const QJsonObject p = v.toObject();
+            const int enabled = p.value(QStringLiteral("enabled")).toInt();
+            if (!p.value(QStringLiteral("updated")).toBool() || !p.value(QStringLiteral("installed")).toBool()
+                || (enabled != 0 && enabled != 1) || labels.count(p.value(QStringLiteral("label")).toString()) != 1)
+                continue;
+            for (const QJsonValue &r : p.value(QStringLiteral("runtimePermissions")).toArray()) {
+                const QJsonArray flags = r.toObject().value(QStringLiteral("flags")).toArray();
+                if (!flags.contains(QStringLiteral("SYSTEM_FIXED")) && !flags.contains(QStringLiteral("POLICY_FIXED")))
+                    return p;
+            }
+        }
+        return {};
+    }
+    // The Applications list, once the screen shows it.
+    QAbstractItemView *packageList() const
+    {
+        const QList<QWidget *> panes = findAll(QStringLiteral("packageListPane"));
+        return panes.size() == 1 ? firstShown<QAbstractItemView>(panes.first()) : nullptr;
+    }
+};
+
+// An updated system app opened in the inspector reads "Предоставлено N из M" for user 0 alone (the
+// profile's list and the hidden copy's add nothing), and the permission manager opened from there
+// reads the same two figures.
+TEST_F(WorkProfileRoad, TheInspectorAndThePermissionManagerCountAlike)
+{
+    const QJsonObject package = updatedSystemApp();
+    ASSERT_FALSE(package.isEmpty()) << "the phone has no updated system app with a changeable permission";
+    const QString name = package.value(QStringLiteral("name")).toString();
+    const QString label = package.value(QStringLiteral("label")).toString();
+    const QJsonArray runtime = package.value(QStringLiteral("runtimePermissions")).toArray();
+    const qsizetype total = runtime.size();
+    const qsizetype granted = std::count_if(runtime.begin(), runtime.end(), [](const QJsonValue &r) {
+        return r.toObject().value(QStringLiteral("granted")).toBool();
+    });
+
+    goTo(AppRoute::applications);
+    QString row;
+    ASSERT_TRUE(eventually([&] {
+        QAbstractItemView *list = packageList();
+        // The label once the phone told it, else the package's name.
+        row = list && rowTexts(list).contains(label) ? label : name;
+        return list && rowTexts(list).contains(row);
+    })) << "the list shows " << name.toStdString();
+    clickRow(packageList(), row);
+    QWidget *inspector = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        const QList<QWidget *> shown = findAll(QStringLiteral("inspector"));
+        inspector = shown.size() == 1 ? shown.first() : nullptr;
+        return inspector && !shownTexts(QStringLiteral("Предоставлено "), inspector).isEmpty();
+    })) << "the inspector reads the package's permissions";
+    EXPECT_EQ(shownTexts(QStringLiteral("Предоставлено "), inspector),
+              QStringList{QStringLiteral("Предоставлено %1 из %2").arg(granted).arg(total)});
+
+    // Scrolled into view, as the user scrolls to it.
+    QWidget *open = find(QStringLiteral("Открыть менеджер разрешений"), inspector);
+    ASSERT_TRUE(open);
+    for (QWidget *p = open->parentWidget(); p; p = p->parentWidget())
+        if (auto *page = qobject_cast<QScrollArea *>(p)) {
+            page->ensureWidgetVisible(open);
+            QCoreApplication::processEvents();
+            break;
+        }
+    click(open);
+    // The sheet is a window of its own and a child of the main window: looked at by itself, so
+    // nothing in it is seen twice.
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(eventually([&] { return (sheet = lookup(QStringLiteral("permissionSheet"))) != nullptr; }))
+        << "the permission manager opens";
+    const QString status = QStringLiteral("Runtime-разрешений: %1, предоставлено: %2").arg(total).arg(granted);
+    EXPECT_TRUE(eventually([&] { return shownTexts({}, sheet).contains(status); }))
+        << "the manager says: " << shownTexts(QStringLiteral("Runtime-"), sheet).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(eventually([&] {
+        auto *list = lookup<QAbstractItemView>(QStringLiteral("permissionList"), sheet);
+        return list && rowTexts(list).size() == total;
+    })) << "the manager lists user 0's permissions once each";
 }
 
 } // namespace

@@ -104,8 +104,9 @@ TEST(PackageQueries, ParseDetails)
     EXPECT_EQ(d.firstInstallTime, QStringLiteral("2024-01-02 03:04:05"));
     EXPECT_EQ(d.lastUpdateTime, QStringLiteral("2024-02-03 04:05:06"));
     EXPECT_EQ(d.declaredPermissions, S({"com.ex.permission.C2D", "android.permission.X", "com.ex.permission.C2D"}));
-    EXPECT_EQ(d.runtimePermissionsTotal, 3);
-    EXPECT_EQ(d.runtimePermissionsGranted, 2);
+    // User 0's list only: user 10's counts nowhere.
+    EXPECT_EQ(d.runtimePermissionsTotal, 2);
+    EXPECT_EQ(d.runtimePermissionsGranted, 1);
     EXPECT_EQ(d.activities, S({".MainActivity"}));
     EXPECT_EQ(d.receivers, S({"com.ex.BootReceiver"}));
     EXPECT_EQ(d.services, S({".SyncService", ".Zed"}));
