@@ -73,10 +73,15 @@ AppPermission permissionOf(QStringView line, qsizetype marker, bool granted)
         const qsizetype from = open + 7;
         const qsizetype close = value.indexOf(u']', from);
         if (close >= 0) {
-            for (QStringView flag : value.mid(from, close - from).split(u'|')) {
-                flag = flag.trimmed();
-                if (!flag.isEmpty())
-                    permission.flags << flag.toString();
+            // Android 8 and later join the flags with "|", Android 7 and older with blanks.
+            const QStringView list = value.mid(from, close - from);
+            qsizetype start = 0;
+            for (qsizetype i = 0; i <= list.size(); ++i) {
+                if (i < list.size() && list[i] != u'|' && !list[i].isSpace())
+                    continue;
+                if (i > start)
+                    permission.flags << list.mid(start, i - start).toString();
+                start = i + 1;
             }
         }
     }

@@ -267,3 +267,32 @@ TEST(PhoneDumps, TheHiddenSystemCopyFillsInNoFact)
 }
 
 } // namespace
+
+// Android 7 and older separate a permission's flags with blanks, later versions with "|": a
+// permission the system fixed is fixed on either, and the manager offers no switch for it.
+TEST(PhoneDumps, FlagsReadAsEachAndroidVersionPrintsThem)
+{
+    const QList<AppPermission> old = ADBService::parseRuntimePermissions(
+        phoneOutput("dumpsys-package-android7-updated-system-app.txt"), 0);
+    const auto find = [](const QList<AppPermission> &list, const QString &name) {
+        const auto it = std::find_if(list.cbegin(), list.cend(), [&](const AppPermission &p) { return p.name == name; });
+        return it == list.cend() ? AppPermission{} : *it;
+    };
+    const AppPermission accounts = find(old, QStringLiteral("android.permission.GET_ACCOUNTS"));
+    EXPECT_EQ(accounts.flags, (QStringList{QStringLiteral("SYSTEM_FIXED"), QStringLiteral("GRANTED_BY_DEFAULT")}));
+    EXPECT_FALSE(accounts.canChange());
+    const AppPermission location = find(old, QStringLiteral("android.permission.ACCESS_FINE_LOCATION"));
+    EXPECT_EQ(location.flags, QStringList{QStringLiteral("USER_SET")});
+    EXPECT_TRUE(location.canChange());
+
+    const QList<AppPermission> newer = ADBService::parseRuntimePermissions(
+        QStringLiteral("Packages:\n"
+                       "  Package [com.example] (1):\n"
+                       "    User 0: ceDataInode=1 installed=true\n"
+                       "      runtime permissions:\n"
+                       "        android.permission.CAMERA: granted=true, flags=[ SYSTEM_FIXED|GRANTED_BY_DEFAULT]\n"),
+        0);
+    ASSERT_EQ(newer.size(), 1);
+    EXPECT_EQ(newer[0].flags, (QStringList{QStringLiteral("SYSTEM_FIXED"), QStringLiteral("GRANTED_BY_DEFAULT")}));
+    EXPECT_FALSE(newer[0].canChange());
+}
