@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 // The simulated phone runs a folder listing's script slowly on a loaded machine.
@@ -136,9 +138,10 @@ protected:
         return ring;
     }
 
-    // The faults of reading order in a round of Tab stops (begun where the window's reading
-    // begins), one a line; a stop that went away on the way is one too.
-    static QStringList orderFaults(const QList<QPointer<QWidget>> &round)
+    // The faults of reading order in a round of Tab stops, one a line; a stop that went away on the
+    // way is one too. A round from a stop is read from the stop where the window's reading begins;
+    // one `fromTheWindow` (nothing in it had the focus) as Tab went, for it begins at the first stop.
+    static QStringList orderFaults(const QList<QPointer<QWidget>> &round, bool fromTheWindow = false)
     {
         QList<QWidget *> stops;
         for (const QPointer<QWidget> &w : round) {
@@ -146,7 +149,7 @@ protected:
                 return {QStringLiteral("a stop went away while Tab went round")};
             stops << w;
         }
-        return FocusChain::readingOrderFaults(FocusChain::fromTheFirst(stops));
+        return FocusChain::readingOrderFaults(fromTheWindow ? stops : FocusChain::fromTheFirst(stops));
     }
 
     // The tool window `objectName` opened from the "Окно" menu by its item `item`, once active.
@@ -248,9 +251,12 @@ namespace {
 // Tab goes through every route, and through the console and file-manager windows, in the order
 // a reader meets their controls, in both schemes (a change of scheme builds every screen and
 // window again); the console's library of commands is among the stops, in the route and in the
-// console window.
+// console window. In the main window and the file manager as they open (clicks on the sidebar and
+// on the scheme's segments take no focus), the first Tab reaches the stop that reads first: the
+// device card, the file manager's header.
 TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSchemes)
 {
+    bool mainOpened = true;
     for (const auto &[segment, dark] : {std::pair{QStringLiteral("Тёмная"), true}, std::pair{QStringLiteral("Светлая"), false}}) {
         backToTheWindow();
         pickScheme(segment, dark);
@@ -259,7 +265,7 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
             goTo(route);
             settle(kSettleMs);
             const QList<QPointer<QWidget>> round = tabRound(mainWindow());
-            EXPECT_EQ(orderFaults(round).join(QStringLiteral("\n  ")), QString())
+            EXPECT_EQ(orderFaults(round, std::exchange(mainOpened, false)).join(QStringLiteral("\n  ")), QString())
                 << rawValue(route).toStdString() << ", " << scheme;
             if (route == AppRoute::console)
                 EXPECT_TRUE(round.contains(find(QStringLiteral("console-library-list"), mainWindow())))
@@ -270,7 +276,9 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
             QWidget *window = openToolWindow(item, name);
             ASSERT_TRUE(window);
             const QList<QPointer<QWidget>> round = tabRound(window);
-            EXPECT_EQ(orderFaults(round).join(QStringLiteral("\n  ")), QString()) << name.toStdString() << ", " << scheme;
+            // The console gives its command line the keyboard as it opens.
+            const bool opened = dark && name == QStringLiteral("file-manager");
+            EXPECT_EQ(orderFaults(round, opened).join(QStringLiteral("\n  ")), QString()) << name.toStdString() << ", " << scheme;
             if (name == QStringLiteral("adb-console"))
                 EXPECT_TRUE(round.contains(find(QStringLiteral("console-library-list"), window)))
                     << "Tab never reaches the console window's library, " << scheme;
@@ -278,9 +286,9 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
     }
 }
 
-// With no phone the gate shows; its diagnostics, opened, are rows made after the buttons below
-// them and a transcript. Tab meets them in reading order, and each shows the focus, the
-// transcript included.
+// With no phone the gate shows: Tab begins at the device card and reads on from there. Its
+// diagnostics, opened, are rows made after the buttons below them and a transcript. Tab meets them
+// in reading order, and each shows the focus, the transcript included.
 class GateKeyboardRoad : public KeyboardRoad {
 protected:
     bool connectsPhone() const override { return false; }
@@ -290,6 +298,7 @@ TEST_F(GateKeyboardRoad, TheDiagnosticsAreReadInOrderAndShowTheFocus)
 {
     ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("Расширенная диагностика")) != nullptr; }));
     settle(kSettleMs);
+    EXPECT_EQ(orderFaults(tabRound(mainWindow()), true).join(QStringLiteral("\n  ")), QString()) << "the gate as it opens";
     clickNamed(QStringLiteral("Расширенная диагностика"));
     ASSERT_TRUE(eventually([&] {
         auto *copy = lookup<QAbstractButton>(QStringLiteral("Скопировать"));

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
@@ -120,6 +121,35 @@ TEST(FocusRing, KeysShowItAndClicksHideIt)
     EXPECT_TRUE(FocusRing::isShown(s.control));
     QTest::mouseClick(&s.host, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_FALSE(FocusRing::isShown(s.control));
+}
+
+// What the window shows at `at` in `w`.
+QColor shownAt(const QWidget *w, QPoint at)
+{
+    const QImage shown = shownImage(*w);
+    return shown.pixelColor(at * shown.devicePixelRatio());
+}
+
+// A window that holds the focus itself (nothing in it is focused yet) in an application that has
+// shown no focus before: the first Tab rings the control it reaches.
+TEST(FocusRing, TheFirstTabOfTheApplicationShowsTheRing)
+{
+    FocusRing::resetForTesting();
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto *button = new DeckButton(QStringLiteral("Применить"));
+    row->addWidget(button);
+    host.setFocus();
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const QPoint edge(1, button->height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return !isRing(shownAt(button, edge)); })) << "the window is not shown";
+    QTest::keyClick(&host, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return isRing(shownAt(button, edge)); }))
+        << shownAt(button, edge).name(QColor::HexArgb).toStdString();
 }
 
 // A list rings its current row while it has the keyboard focus; an empty one rings itself.
