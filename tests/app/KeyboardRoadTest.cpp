@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -58,12 +61,23 @@ protected:
         return FocusRing::shownBy(w);
     }
 
-    // `w` as it looks now, once what it shows has come to rest (a ring eases in).
+    // `w` as its window shows it now: the window's own pixels, not a fresh rendering, so a part
+    // that is not painted again when the focus comes or goes shows as it was.
+    static QImage shown(QWidget *w)
+    {
+        QWidget *window = w->window();
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+    }
+
+    // `w` as its window shows it, once that has come to rest (the repaints asked for have come and
+    // a ring has eased in).
     QImage look(QWidget *w)
     {
-        QImage last = w->grab().toImage();
+        QCoreApplication::sendPostedEvents();
+        QImage last = shown(w);
         eventually([&] {
-            const QImage now = w->grab().toImage();
+            const QImage now = shown(w);
             const bool still = now == last;
             last = now;
             return still;
@@ -288,10 +302,13 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
 
 // With no phone the gate shows: Tab begins at the device card and reads on from there. Its
 // diagnostics, opened, are rows made after the buttons below them and a transcript. Tab meets them
-// in reading order, and each shows the focus, the transcript included.
+// in reading order, and each shows the focus as the window shows it, the transcript included.
 class GateKeyboardRoad : public KeyboardRoad {
 protected:
     bool connectsPhone() const override { return false; }
+    // Tall enough for the opened diagnostics: Tab scrolls nothing, for a scroll paints the page
+    // again and would hide a part that is not painted again as the focus comes and goes.
+    QSize windowSize() const override { return {1360, 1300}; }
 };
 
 TEST_F(GateKeyboardRoad, TheDiagnosticsAreReadInOrderAndShowTheFocus)
@@ -305,6 +322,9 @@ TEST_F(GateKeyboardRoad, TheDiagnosticsAreReadInOrderAndShowTheFocus)
         return copy && copy->isEnabled();
     })) << "the diagnostics never ran";
     settle(kSettleMs);
+    for (QScrollArea *page : mainWindow()->findChildren<QScrollArea *>())
+        if (page->isVisible())
+            ASSERT_EQ(page->verticalScrollBar()->maximum(), 0) << "the window is too short for the diagnostics";
     QList<QPointer<QWidget>> round;
     const QStringList focus = focusFaults(mainWindow(), &round);
     EXPECT_TRUE(focus.isEmpty()) << focus.join(QStringLiteral("\n  ")).toStdString();

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -150,6 +151,42 @@ TEST(FocusRing, TheFirstTabOfTheApplicationShowsTheRing)
     ASSERT_TRUE(button->hasFocus());
     EXPECT_TRUE(waitUntil([&] { return isRing(shownAt(button, edge)); }))
         << shownAt(button, edge).name(QColor::HexArgb).toStdString();
+}
+
+// A container that shows the focus of the text view inside it (the well around it): as the window
+// shows it, ringed along its edge once Tab reaches the view, and plain again once Tab leaves.
+TEST(FocusRing, AContainerShowsTheFocusOfTheControlInsideIt)
+{
+    Theme::apply(ColorScheme::dark, false);
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *well = new QWidget;
+    auto *inside = new QVBoxLayout(well);
+    inside->setContentsMargins(12, 12, 12, 12);
+    auto *text = new QPlainTextEdit(QStringLiteral("$ adb version"));
+    text->setReadOnly(true);
+    inside->addWidget(text);
+    FocusRing::followChild(well, text, Radius::s);
+    auto *after = new DeckButton(QStringLiteral("Скопировать"));
+    column->addWidget(well);
+    column->addWidget(after);
+    host.resize(320, 240);
+    host.setFocus();
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const QPoint edge(1, well->height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return !isRing(shownAt(well, edge)); })) << "the window is not shown";
+    const QColor plain = shownAt(well, edge);
+
+    QTest::keyClick(&host, Qt::Key_Tab);
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return isRing(shownAt(well, edge)); }))
+        << shownAt(well, edge).name(QColor::HexArgb).toStdString();
+    QTest::keyClick(text, Qt::Key_Tab);
+    ASSERT_TRUE(after->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return shownAt(well, edge) == plain; }))
+        << shownAt(well, edge).name(QColor::HexArgb).toStdString();
 }
 
 // A list rings its current row while it has the keyboard focus; an empty one rings itself.
