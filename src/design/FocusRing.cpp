@@ -143,13 +143,18 @@ private:
     bool m_painting = false;
 };
 
-void follow()
+QPointer<InputFollower> &follower()
 {
     static QPointer<InputFollower> follower;
-    if (follower || !QCoreApplication::instance())
+    return follower;
+}
+
+void follow()
+{
+    if (follower() || !QCoreApplication::instance())
         return;
-    follower = new InputFollower(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(follower);
+    follower() = new InputFollower(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(follower());
 }
 
 } // namespace
@@ -185,7 +190,15 @@ void setKeyboardInput(bool keyboard)
     }
 }
 
-bool isShown(const QWidget *w) { return w && w->hasFocus() && keyboardInput(); }
+void resetForTesting()
+{
+    delete follower().data();
+    lastInputWasKey() = false;
+}
+
+// The input is followed from the first paint on, also while nothing has the focus: the key that
+// gives a window's first control the focus must count.
+bool isShown(const QWidget *w) { return keyboardInput() && w && w->hasFocus(); }
 
 void paintIfShown(QPainter &p, const QWidget *w, const QRectF &rect, qreal radius)
 {
@@ -195,7 +208,7 @@ void paintIfShown(QPainter &p, const QWidget *w, const QRectF &rect, qreal radiu
 
 bool isShown(const QStyleOptionViewItem &option)
 {
-    return option.state.testFlag(QStyle::State_HasFocus) && keyboardInput();
+    return keyboardInput() && option.state.testFlag(QStyle::State_HasFocus);
 }
 
 void followView(QAbstractItemView *view) { view->viewport()->installEventFilter(new ViewRing(view)); }

@@ -40,5 +40,7 @@ QWidget *shownBy(QWidget *control);
 bool keyboardInput();
 // Sets the last input, as a key or a click would (for tests of one control).
 void setKeyboardInput(bool keyboard);
+// Forgets the last input and stops following it, as before the application's first paint.
+void resetForTesting();
 
 } // namespace FocusRing

@@ -114,6 +114,24 @@ private:
     QTimer m_timer;
 };
 
+// Runs before the window hands out its focus: activation events go out first.
+class FirstStop : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            auto *window = static_cast<QWidget *>(watched);
+            const QWidget *focus = window->focusWidget();
+            if (!focus || !focus->isVisible())
+                window->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QList<QWidget *> stops(QWidget *root)
@@ -150,6 +168,11 @@ void keep(QWidget *root)
 {
     if (Keeper *keeper = Keeper::instance())
         keeper->add(root);
+}
+
+void startAtFirstStop(QWidget *window)
+{
+    window->installEventFilter(new FirstStop(window));
 }
 
 } // namespace TabOrder

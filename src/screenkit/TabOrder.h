@@ -24,4 +24,10 @@ void followLayouts(QWidget *root);
 // The places that build screens, windows' contents and sheets call it for what they build.
 void keep(QWidget *root);
 
+// Tab in `window` begins at its first stop. Activated with nothing focused in it, a window hands
+// the focus to its first stop unseen (the ring waits for a key), and the first Tab passed that
+// stop by, to meet it after everything else: such a window holds the focus itself instead, until
+// Tab or a click moves it on. For windows whose content no control claims when they open.
+void startAtFirstStop(QWidget *window);
+
 } // namespace TabOrder

@@ -8,6 +8,7 @@
 #include "RootView.h"
 #include "RouteScreens.h"
 #include "screenkit/ScreenMemory.h"
+#include "screenkit/TabOrder.h"
 #include "ThemeHost.h"
 
 #include "core/AppModel.h"
@@ -75,6 +76,7 @@ QWidget *KestrelApp::makeToolWindow(const QString &id, const QString &title, QSi
     window->setMinimumSize(minimum);
     window->resize(initial);
     window->setCentralWidget(new ThemeHost(m_settings, [content] { return new DeckSizeReader(content()); }));
+    TabOrder::startAtFirstStop(window);
     // The same menus as the main window's: Quit, the device actions and a way back to it.
     new MenuCommands(window->menuBar(), m_model, m_main->root(),
                      {.about = [this] { showAboutPanel(); },

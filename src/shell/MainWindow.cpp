@@ -6,6 +6,7 @@
 
 #include "core/AppModel.h"
 #include "core/AppSettings.h"
+#include "screenkit/TabOrder.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -19,6 +20,7 @@ MainWindow::MainWindow(AppModel *model, AppSettings *settings, Hooks hooks, QWid
         setWindowIcon(*icon);
     m_root = new RootView(model, settings, this);
     setCentralWidget(m_root);
+    TabOrder::startAtFirstStop(this);
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
     m_menus = new MenuCommands(menuBar(), model, m_root,

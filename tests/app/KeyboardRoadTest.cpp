@@ -13,8 +13,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -56,12 +61,23 @@ protected:
         return FocusRing::shownBy(w);
     }
 
-    // `w` as it looks now, once what it shows has come to rest (a ring eases in).
+    // `w` as its window shows it now: the window's own pixels, not a fresh rendering, so a part
+    // that is not painted again when the focus comes or goes shows as it was.
+    static QImage shown(QWidget *w)
+    {
+        QWidget *window = w->window();
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+    }
+
+    // `w` as its window shows it, once that has come to rest (the repaints asked for have come and
+    // a ring has eased in).
     QImage look(QWidget *w)
     {
-        QImage last = w->grab().toImage();
+        QCoreApplication::sendPostedEvents();
+        QImage last = shown(w);
         eventually([&] {
-            const QImage now = w->grab().toImage();
+            const QImage now = shown(w);
             const bool still = now == last;
             last = now;
             return still;
@@ -136,9 +152,10 @@ protected:
         return ring;
     }
 
-    // The faults of reading order in a round of Tab stops (begun where the window's reading
-    // begins), one a line; a stop that went away on the way is one too.
-    static QStringList orderFaults(const QList<QPointer<QWidget>> &round)
+    // The faults of reading order in a round of Tab stops, one a line; a stop that went away on the
+    // way is one too. A round from a stop is read from the stop where the window's reading begins;
+    // one `fromTheWindow` (nothing in it had the focus) as Tab went, for it begins at the first stop.
+    static QStringList orderFaults(const QList<QPointer<QWidget>> &round, bool fromTheWindow = false)
     {
         QList<QWidget *> stops;
         for (const QPointer<QWidget> &w : round) {
@@ -146,7 +163,7 @@ protected:
                 return {QStringLiteral("a stop went away while Tab went round")};
             stops << w;
         }
-        return FocusChain::readingOrderFaults(FocusChain::fromTheFirst(stops));
+        return FocusChain::readingOrderFaults(fromTheWindow ? stops : FocusChain::fromTheFirst(stops));
     }
 
     // The tool window `objectName` opened from the "Окно" menu by its item `item`, once active.
@@ -248,9 +265,12 @@ namespace {
 // Tab goes through every route, and through the console and file-manager windows, in the order
 // a reader meets their controls, in both schemes (a change of scheme builds every screen and
 // window again); the console's library of commands is among the stops, in the route and in the
-// console window.
+// console window. In the main window and the file manager as they open (clicks on the sidebar and
+// on the scheme's segments take no focus), the first Tab reaches the stop that reads first: the
+// device card, the file manager's header.
 TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSchemes)
 {
+    bool mainOpened = true;
     for (const auto &[segment, dark] : {std::pair{QStringLiteral("Тёмная"), true}, std::pair{QStringLiteral("Светлая"), false}}) {
         backToTheWindow();
         pickScheme(segment, dark);
@@ -259,7 +279,7 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
             goTo(route);
             settle(kSettleMs);
             const QList<QPointer<QWidget>> round = tabRound(mainWindow());
-            EXPECT_EQ(orderFaults(round).join(QStringLiteral("\n  ")), QString())
+            EXPECT_EQ(orderFaults(round, std::exchange(mainOpened, false)).join(QStringLiteral("\n  ")), QString())
                 << rawValue(route).toStdString() << ", " << scheme;
             if (route == AppRoute::console)
                 EXPECT_TRUE(round.contains(find(QStringLiteral("console-library-list"), mainWindow())))
@@ -270,7 +290,9 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
             QWidget *window = openToolWindow(item, name);
             ASSERT_TRUE(window);
             const QList<QPointer<QWidget>> round = tabRound(window);
-            EXPECT_EQ(orderFaults(round).join(QStringLiteral("\n  ")), QString()) << name.toStdString() << ", " << scheme;
+            // The console gives its command line the keyboard as it opens.
+            const bool opened = dark && name == QStringLiteral("file-manager");
+            EXPECT_EQ(orderFaults(round, opened).join(QStringLiteral("\n  ")), QString()) << name.toStdString() << ", " << scheme;
             if (name == QStringLiteral("adb-console"))
                 EXPECT_TRUE(round.contains(find(QStringLiteral("console-library-list"), window)))
                     << "Tab never reaches the console window's library, " << scheme;
@@ -278,24 +300,31 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
     }
 }
 
-// With no phone the gate shows; its diagnostics, opened, are rows made after the buttons below
-// them and a transcript. Tab meets them in reading order, and each shows the focus, the
-// transcript included.
+// With no phone the gate shows: Tab begins at the device card and reads on from there. Its
+// diagnostics, opened, are rows made after the buttons below them and a transcript. Tab meets them
+// in reading order, and each shows the focus as the window shows it, the transcript included.
 class GateKeyboardRoad : public KeyboardRoad {
 protected:
     bool connectsPhone() const override { return false; }
+    // Tall enough for the opened diagnostics: Tab scrolls nothing, for a scroll paints the page
+    // again and would hide a part that is not painted again as the focus comes and goes.
+    QSize windowSize() const override { return {1360, 1300}; }
 };
 
 TEST_F(GateKeyboardRoad, TheDiagnosticsAreReadInOrderAndShowTheFocus)
 {
     ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("Расширенная диагностика")) != nullptr; }));
     settle(kSettleMs);
+    EXPECT_EQ(orderFaults(tabRound(mainWindow()), true).join(QStringLiteral("\n  ")), QString()) << "the gate as it opens";
     clickNamed(QStringLiteral("Расширенная диагностика"));
     ASSERT_TRUE(eventually([&] {
         auto *copy = lookup<QAbstractButton>(QStringLiteral("Скопировать"));
         return copy && copy->isEnabled();
     })) << "the diagnostics never ran";
     settle(kSettleMs);
+    for (QScrollArea *page : mainWindow()->findChildren<QScrollArea *>())
+        if (page->isVisible())
+            ASSERT_EQ(page->verticalScrollBar()->maximum(), 0) << "the window is too short for the diagnostics";
     QList<QPointer<QWidget>> round;
     const QStringList focus = focusFaults(mainWindow(), &round);
     EXPECT_TRUE(focus.isEmpty()) << focus.join(QStringLiteral("\n  ")).toStdString();

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -120,6 +122,71 @@ TEST(FocusRing, KeysShowItAndClicksHideIt)
     EXPECT_TRUE(FocusRing::isShown(s.control));
     QTest::mouseClick(&s.host, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_FALSE(FocusRing::isShown(s.control));
+}
+
+// What the window shows at `at` in `w`.
+QColor shownAt(const QWidget *w, QPoint at)
+{
+    const QImage shown = shownImage(*w);
+    return shown.pixelColor(at * shown.devicePixelRatio());
+}
+
+// A window that holds the focus itself (nothing in it is focused yet) in an application that has
+// shown no focus before: the first Tab rings the control it reaches.
+TEST(FocusRing, TheFirstTabOfTheApplicationShowsTheRing)
+{
+    FocusRing::resetForTesting();
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto *button = new DeckButton(QStringLiteral("Применить"));
+    row->addWidget(button);
+    host.setFocus();
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const QPoint edge(1, button->height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return !isRing(shownAt(button, edge)); })) << "the window is not shown";
+    QTest::keyClick(&host, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return isRing(shownAt(button, edge)); }))
+        << shownAt(button, edge).name(QColor::HexArgb).toStdString();
+}
+
+// A container that shows the focus of the text view inside it (the well around it): as the window
+// shows it, ringed along its edge once Tab reaches the view, and plain again once Tab leaves.
+TEST(FocusRing, AContainerShowsTheFocusOfTheControlInsideIt)
+{
+    Theme::apply(ColorScheme::dark, false);
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *well = new QWidget;
+    auto *inside = new QVBoxLayout(well);
+    inside->setContentsMargins(12, 12, 12, 12);
+    auto *text = new QPlainTextEdit(QStringLiteral("$ adb version"));
+    text->setReadOnly(true);
+    inside->addWidget(text);
+    FocusRing::followChild(well, text, Radius::s);
+    auto *after = new DeckButton(QStringLiteral("Скопировать"));
+    column->addWidget(well);
+    column->addWidget(after);
+    host.resize(320, 240);
+    host.setFocus();
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const QPoint edge(1, well->height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return !isRing(shownAt(well, edge)); })) << "the window is not shown";
+    const QColor plain = shownAt(well, edge);
+
+    QTest::keyClick(&host, Qt::Key_Tab);
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return isRing(shownAt(well, edge)); }))
+        << shownAt(well, edge).name(QColor::HexArgb).toStdString();
+    QTest::keyClick(text, Qt::Key_Tab);
+    ASSERT_TRUE(after->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return shownAt(well, edge) == plain; }))
+        << shownAt(well, edge).name(QColor::HexArgb).toStdString();
 }
 
 // A list rings its current row while it has the keyboard focus; an empty one rings itself.

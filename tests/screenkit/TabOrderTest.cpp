@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,51 @@ TEST(TabOrder, StopsFollowTheLayoutsWhateverOrderTheyWereMadeIn)
     EXPECT_EQ(TabOrder::stops(screen), (QList<QWidget *>{first, second, bottom}));
     TabOrder::followLayouts(screen);
     EXPECT_EQ(tabStops(&window), (QList<QWidget *>{before, first, second, bottom, after}));
+}
+
+// Stops deep in a screen are ordered too: inside a card (a widget with a layout of its own) inside
+// a page, inside the content of a scroll area and a card within it, whatever was made first.
+TEST(TabOrder, StopsInsideNestedContainersAndScrollAreasFollowTheirLayouts)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *screen = new QWidget;
+    column->addWidget(screen);
+    auto *lines = new QVBoxLayout(screen);
+
+    // Made from the bottom up, the innermost first.
+    auto *scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    auto *contentLines = new QVBoxLayout(content);
+    auto *innerCard = new QWidget;
+    auto *innerRow = new QHBoxLayout(innerCard);
+    auto *deepest = new QPushButton(QStringLiteral("in the card in the scroll area"), innerCard);
+    auto *scrolled = new QPushButton(QStringLiteral("in the scroll area"), content);
+    contentLines->addWidget(scrolled);
+    contentLines->addWidget(innerCard);
+    innerRow->addWidget(deepest);
+    scroll->setWidget(content);
+    auto *card = new QWidget;
+    auto *cardLines = new QVBoxLayout(card);
+    auto *cardRow = new QHBoxLayout;
+    auto *cardSecond = new QPushButton(QStringLiteral("card, second"), card);
+    auto *cardFirst = new QPushButton(QStringLiteral("card, first"), card);
+    cardLines->addLayout(cardRow);
+    cardRow->addWidget(cardFirst);
+    cardRow->addWidget(cardSecond);
+    auto *top = new QPushButton(QStringLiteral("top"), screen);
+    lines->addWidget(top);
+    lines->addWidget(card);
+    lines->addWidget(scroll);
+    const QList<QWidget *> reading{top, cardFirst, cardSecond, scrolled, deepest};
+    ASSERT_NE(tabStops(&window), reading);
+
+    EXPECT_EQ(TabOrder::stops(screen), reading);
+    TabOrder::keep(screen);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(tabStops(&window), reading);
 }
 
 // A kept screen stays in reading order by itself: built apart from its window, shown in it, and

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QtMath>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -238,13 +239,14 @@ TEST(ConnectionGate, AGateReleasedDuringARunIsLeftAlone)
 
 
 // The diagnostics transcript is a Tab stop (the keys scroll it): reached with Tab, its well
-// shows the focus ring; focused by a click, or without the focus, it looks as always.
+// shows the focus ring, as the window shows it; focused by a click, or without the focus, it looks
+// as always.
 TEST(ConnectionGate, TheDiagnosticsTranscriptShowsTheKeyboardFocus)
 {
     ShellHarness h;
     h.fake.on({QStringLiteral("version")}, {.out = QStringLiteral("Android Debug Bridge version 1.0.41\n")});
     ConnectionGateView gate(h.model.get(), h.settings.get());
-    gate.resize(900, 900);
+    gate.resize(900, 1400);
     gate.show();
     gate.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&gate));
@@ -253,18 +255,29 @@ TEST(ConnectionGate, TheDiagnosticsTranscriptShowsTheKeyboardFocus)
     auto *transcript = gate.findChild<QPlainTextEdit *>();
     ASSERT_TRUE(transcript && transcript->isVisible());
 
+    QWidget *well = FocusRing::shownBy(transcript);
+    ASSERT_NE(well, transcript);
+    // The well's edge, where the ring goes (the text inside may change as it scrolls).
+    const auto edge = [well] {
+        const QImage shown = shownImage(*well);
+        return shown.copy(0, 0, qCeil(3 * shown.devicePixelRatio()), shown.height());
+    };
     gate.diagnosticsHeader()->setFocus(Qt::TabFocusReason);
+    FocusRing::setKeyboardInput(true);
+    settle();
+    // Whole in sight: Tab scrolls nothing under the edge.
+    ASSERT_EQ(well->visibleRegion().boundingRect(), well->rect());
+    const QImage plain = edge();
     for (int i = 0; i < 10 && QApplication::focusWidget() != transcript; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), transcript) << "Tab never reaches the transcript";
-    QWidget *well = FocusRing::shownBy(transcript);
-    const QImage ringed = renderWidget(*well);
+    EXPECT_TRUE(waitUntil([&] { return edge() != plain; })) << "the transcript shows no focus";
     FocusRing::setKeyboardInput(false);
-    const QImage clicked = renderWidget(*well);
-    EXPECT_NE(ringed, clicked) << "the transcript shows no focus";
+    EXPECT_TRUE(waitUntil([&] { return edge() == plain; })) << "focused by a click, the well still shows the ring";
     FocusRing::setKeyboardInput(true);
+    EXPECT_TRUE(waitUntil([&] { return edge() != plain; }));
     gate.rerunDiagnosticsButton()->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(renderWidget(*well), clicked);
+    EXPECT_TRUE(waitUntil([&] { return edge() == plain; })) << "the ring stays after the focus left";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shell/SidebarView.h"
 
 #include <QDialog>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +142,50 @@ TEST(TabOrderWalk, EveryScreenWindowAndSheetFollowsTheReadingOrder)
     ASSERT_TRUE(waitUntil([&] { return !gate->diagnosticsText().isEmpty(); }));
     settle();
     EXPECT_EQ(faultsOf(&window), "") << "gate";
+}
+
+std::string roundFaultsOf(QWidget *window)
+{
+    return FocusChain::readingOrderFaults(FocusChain::tabRound(window)).join(QStringLiteral("\n  ")).toStdString();
+}
+
+// A window as it opens, nothing in it focused yet by a key: the first Tab reaches the stop that
+// reads first (the sidebar's device card, the file manager's header) and Tab goes on in reading
+// order from there, on every route (clicks on the sidebar's rows leave the focus where it is), on
+// the gate and in the file manager's window. The console gives its command line the keyboard as
+// it opens, and Tab starts from there.
+TEST(TabOrderWalk, TabBeginsAtTheFirstStopOfAWindowAsItOpens)
+{
+    struct Case {
+        std::string name;
+        bool device;
+        AppRoute route;
+        bool files;
+    };
+    std::vector<Case> cases = {{"gate", false, AppRoute::overview, false},
+                               {"file manager window", true, AppRoute::overview, true}};
+    for (AppRoute route : allCases<AppRoute>())
+        if (route != AppRoute::console)
+            cases.push_back({rawValue(route).toStdString(), true, route, false});
+    for (const Case &c : cases) {
+        ShellHarness h;
+        FakeDesktop desktop;
+        if (c.device)
+            h.connect();
+        KestrelApp app(h.model.get(), h.settings.get());
+        app.showMainWindow();
+        QWidget *window = app.mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.name;
+        h->route.set(c.route);
+        if (c.files) {
+            app.showFileManagerWindow();
+            window = app.fileManagerWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.name;
+        }
+        settle();
+        ASSERT_EQ(app.mainWindow()->root()->isGateShown(), !c.device) << c.name;
+        EXPECT_EQ(roundFaultsOf(window), "") << c.name;
+    }
 }
 
 } // namespace

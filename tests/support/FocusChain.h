@@ -34,6 +34,22 @@ inline QList<QWidget *> stops(QWidget *window, const QWidget *within = nullptr)
     return out;
 }
 
+// The stops Tab reaches in `window`, once round, from where its focus is now (the window itself
+// when nothing in it has the focus): the order a user meets them in, the stop holding the focus
+// last.
+inline QList<QWidget *> tabRound(QWidget *window)
+{
+    QWidget *from = window->focusWidget() ? window->focusWidget() : window;
+    QList<QWidget *> out;
+    QWidget *w = from;
+    do {
+        w = w->nextInFocusChain();
+        if (takesTab(w) && w->window() == window)
+            out << w;
+    } while (w != from);
+    return out;
+}
+
 // A name for failure messages: accessible name, button text, object name or class.
 inline QString name(const QWidget *w)
 {

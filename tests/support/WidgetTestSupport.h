@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +34,15 @@ struct FullMotion {
 private:
     bool m_reduced;
 };
+
+// What the window of `w` shows of it now: the window's own pixels, not a fresh rendering, so a
+// repaint that never came shows as missing. Wait for what should come with `waitUntil`.
+inline QImage shownImage(const QWidget &w)
+{
+    const QWidget *window = w.window();
+    const QPoint at = w.mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), w.width(), w.height()).toImage();
+}
 
 // The widget and its children drawn onto a transparent image.
 inline QImage renderWidget(QWidget &w)
