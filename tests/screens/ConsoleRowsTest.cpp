@@ -283,6 +283,65 @@ TEST(ConsoleRows, EveryRowShowsItsWholeTextWhenTheWidthChanges)
     }
 }
 
+// Where the end of the transcript stands: empty when the last row lies whole inside the
+// viewport and the view is scrolled to its end.
+QString endOutOfView(ConsoleTranscriptView *view)
+{
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    const QRect rect = view->visualRect(last);
+    const QScrollBar *bar = view->verticalScrollBar();
+    if (rect.top() >= 0 && rect.bottom() < view->viewport()->height() && bar->value() == bar->maximum())
+        return {};
+    return QStringLiteral("the last row is at %1..%2 in a viewport %3 high, scrolled to %4 of %5")
+        .arg(rect.top())
+        .arg(rect.bottom())
+        .arg(view->viewport()->height())
+        .arg(bar->value())
+        .arg(bar->maximum());
+}
+
+// The transcript follows its end: the view scrolls there when output arrives, and the rows that
+// are measured again afterwards (the long line wraps onto more lines once the scroll bar takes
+// its room, or the window narrows) must not leave the end below the viewport. A view the user
+// scrolled up stays where it was.
+TEST(ConsoleRows, TheEndStaysInViewThroughNewRowsAResizeAndAWidthChange)
+{
+    const QString awk = QStringLiteral("awk 'BEGIN{for(i=0;i<2000;i++)printf \"%09d|\", i; print \"END\"}'");
+    const struct Case {
+        const char *name;
+        QSize before, after;
+        bool scrolledUp;
+    } cases[] = {
+        {"the long line and the end of its run arrive", {864, 720}, {864, 720}, false},
+        {"the window shrinks", {1100, 720}, {584, 420}, false},
+        {"the window narrows", {1100, 720}, {820, 720}, false},
+        {"the window narrows after the user scrolled up", {1100, 720}, {820, 720}, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        ConsoleScreenHarness c(test.before);
+        ConsoleTranscriptView *view = c.transcript();
+        c.h.fake.on(c.shellCall(awk), {.out = longOutputLine()});
+        c->consoleInput.set(awk);
+        settle();
+        pressReturn(c.field());
+        ASSERT_TRUE(c.finished());
+        const auto laidOutAtTheEnd = [&] { return rowsOffTheirLines(view).isEmpty() && endOutOfView(view).isEmpty(); };
+        EXPECT_TRUE(waitUntil(laidOutAtTheEnd, 3000)) << endOutOfView(view).toStdString();
+        if (test.scrolledUp)
+            QTest::keyClick(view, Qt::Key_PageUp);
+        const int scrolled = view->verticalScrollBar()->value();
+        c.window->resize(test.after);
+        if (test.scrolledUp) {
+            EXPECT_TRUE(waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, 3000));
+            EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+            EXPECT_FALSE(endOutOfView(view).isEmpty());
+        } else {
+            EXPECT_TRUE(waitUntil(laidOutAtTheEnd, 3000)) << endOutOfView(view).toStdString();
+        }
+    }
+}
+
 TEST(ConsoleRows, SelectedRowsCopyAndARowOpensItsTextToSelectAPart)
 {
     FakeDesktop desktop;

@@ -165,7 +165,7 @@ ConsoleView::ConsoleView(AppModel *model, ScreenMemory *memory, QWidget *parent)
     // Following the newest entry, not the count: at the cap every append keeps the count.
     m_follow.setSingleShot(true);
     m_follow.setInterval(0);
-    connect(&m_follow, &QTimer::timeout, this, [this] { m_transcript->scrollToBottom(); });
+    connect(&m_follow, &QTimer::timeout, this, [this] { m_transcript->scrollToEnd(); });
     m_newest = model->consoleEntries.size() > 0 ? model->consoleEntries->last().id : QUuid();
     model->observe(model->consoleEntries, this, [this] { followNewest(); });
 
@@ -537,8 +537,14 @@ void ConsoleView::followNewest()
     if (newest == m_newest)
         return;
     m_newest = newest;
-    // While a search text is entered (even spaces), new output leaves the view where it is.
-    if (newest.isNull() || !m_model->consoleSearchText().isEmpty())
+    // While a search text is entered (even spaces), new output leaves the view where it is, also
+    // when it stood at the end.
+    if (!m_model->consoleSearchText().isEmpty()) {
+        m_follow.stop();
+        m_transcript->setFollowsEnd(false);
+        return;
+    }
+    if (newest.isNull())
         return;
     m_follow.start();
 }
