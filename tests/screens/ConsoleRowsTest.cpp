@@ -4,7 +4,9 @@
 
 #include "PaintedText.h"
 
+#include "design/DeckText.h"
 #include "design/Ink.h"
+#include "design/Theme.h"
 #include "design/Tokens.h"
 #include "design/Typo.h"
 #include "screens/console/ConsoleRowDelegate.h"
@@ -105,7 +107,7 @@ TEST(ConsoleRows, EachKindHasItsColours)
         QColor text;
     };
     const Case cases[] = {
-        {ConsoleEntryKind::command, Ink::accent(), 0.75, Ink::accentCyan()},
+        {ConsoleEntryKind::command, Ink::accent(), 0.75, ConsoleRowDelegate::promptColor()},
         {ConsoleEntryKind::standardOutput, Ink::textSecondary(), 0.18, Ink::text()},
         {ConsoleEntryKind::standardError, Ink::danger(), 0.75, Ink::danger()},
         {ConsoleEntryKind::system, Ink::violet(), 0.75, Ink::textTertiary()},
@@ -116,6 +118,70 @@ TEST(ConsoleRows, EachKindHasItsColours)
         EXPECT_NEAR(bar.alphaF(), c.bar.alphaF() * c.opacity, 0.01);
         EXPECT_EQ(ConsoleRowDelegate::textColor(c.kind), c.text);
     }
+}
+
+// WCAG's contrast ratio of two opaque colours.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor over(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)), float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// The prompt and the times are read on the transcript's canvas, also where the accent glow along
+// its top edge is strongest, at 4.5:1 at least in both schemes, in the hues they had; the command
+// line's prompt on its bar too.
+TEST(ConsoleRows, PromptAndTimesReadOnTheTranscriptAtFourAndAHalfToOne)
+{
+    const ColorScheme scheme = Theme::scheme();
+    const bool increaseContrast = Theme::increaseContrast();
+    for (const ColorScheme shown : {ColorScheme::light, ColorScheme::dark}) {
+        ConsoleScreenHarness c;
+        Theme::apply(shown, false); // after the harness, which applies the settings' appearance
+        const QDateTime time = QDateTime::currentDateTime();
+        c->consoleEntries.set({ConsoleEntry(time, ConsoleEntryKind::command, QStringLiteral("shell $ ls")),
+                               ConsoleEntry(time, ConsoleEntryKind::standardOutput, QStringLiteral("DCIM\n"))});
+        settle();
+        const auto drawn = PaintedText::of(*c.transcript()->viewport());
+        const auto prompt = PaintedText::of(*c.view->prompt());
+        const auto colorOf = [](const PaintedText &painted, const QString &text) {
+            for (const PaintedText::Run &run : painted.runs)
+                if (run.text == text)
+                    return run.color;
+            return QColor();
+        };
+        QColor glow = Ink::accent();
+        glow.setAlphaF(0.05f);
+        const struct Role {
+            const char *name;
+            QColor color, hueOf;
+            QList<QColor> backgrounds;
+        } roles[] = {
+            {"the echoed command", colorOf(*drawn, QStringLiteral("shell $ ls")), Ink::accentCyan(),
+             {Ink::canvasDeep(), over(glow, Ink::canvasDeep())}},
+            {"the time", colorOf(*drawn, time.toString(QStringLiteral("HH:mm:ss"))), Ink::textTertiary(),
+             {Ink::canvasDeep(), over(glow, Ink::canvasDeep())}},
+            {"the command line's prompt", colorOf(*prompt, QStringLiteral("shell $")), Ink::accentCyan(), {Ink::surface()}},
+        };
+        for (const Role &role : roles) {
+            SCOPED_TRACE(std::string(shown == ColorScheme::light ? "light, " : "dark, ") + role.name);
+            ASSERT_TRUE(role.color.isValid()) << "not drawn";
+            for (const QColor &background : role.backgrounds)
+                EXPECT_GE(contrast(over(role.color, background), background), 4.5);
+            EXPECT_NEAR(role.color.hslHueF(), role.hueOf.hslHueF(), 2.0 / 360);
+        }
+    }
+    Theme::apply(scheme, increaseContrast);
 }
 
 TEST(ConsoleRows, RowsGrowWithTheirTextAndKeepTheirPlaces)

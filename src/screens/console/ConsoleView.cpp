@@ -2,6 +2,7 @@
 
 #include "ConsoleCommandField.h"
 #include "ConsoleLibraryPane.h"
+#include "ConsoleRowDelegate.h"
 #include "ConsoleSuggestionBar.h"
 #include "ConsoleTranscriptView.h"
 #include "ConsoleViewState.h"
@@ -301,7 +302,7 @@ QWidget *ConsoleView::buildCommandBar()
     row->setContentsMargins(int(Space::gutter), int(Space::s), int(Space::gutter), int(Space::s));
     row->setFlowSpacing(Space::s, Space::s);
 
-    m_prompt = new DeckText(QString(), promptFont(), [] { return Ink::accentCyan(); });
+    m_prompt = new DeckText(QString(), promptFont(), [] { return ConsoleRowDelegate::promptColor(); });
     m_prompt->setElideMode(Qt::ElideNone);
     row->addWidget(m_prompt);
 
@@ -398,7 +399,7 @@ void ConsoleView::refresh()
 
     m_prompt->setText(::prompt(mode));
     m_prompt->setInk(running ? std::function<QColor()>([] { return Ink::warning(); })
-                             : std::function<QColor()>([] { return Ink::accentCyan(); }));
+                             : std::function<QColor()>([] { return ConsoleRowDelegate::promptColor(); }));
     enableCommandLine(!running);
     m_field->setPlaceholderText(mode == ConsoleMode::deviceShell ? QStringLiteral("Команда Android shell")
                                                                  : QStringLiteral("Команда ADB без указания устройства"));
