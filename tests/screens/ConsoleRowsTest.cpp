@@ -207,6 +207,12 @@ TEST(ConsoleRows, RowsGrowWithTheirTextAndKeepTheirPlaces)
     EXPECT_EQ(rows->textLeft(), 24 + 58 + 8 + 2 + 8);
 }
 
+// How long a check waits for the transcript to lay its rows out: the list does so within a turn or
+// two of the event loop (100 ms after a change of its height), so this only lets a loaded machine
+// be slow, and a row left out of place is reported after it rather than after a slow command's
+// time limit.
+constexpr int kLaidOutWithinMs = 3000;
+
 // Where the rows are laid out against what they draw: each row draws its lines from its top, and
 // the next row starts right below its last line and gap. Empty when all hold.
 QString rowsOffTheirLines(ConsoleTranscriptView *view)
@@ -323,7 +329,7 @@ TEST(ConsoleRows, EveryRowShowsItsWholeTextWhenTheWidthChanges)
         ASSERT_FALSE(view->verticalScrollBar()->isVisible());
         test.act(c);
         const bool longRowShown = view->transcript()->searchText().isEmpty();
-        waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); });
+        waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, kLaidOutWithinMs);
         EXPECT_EQ(rowsOffTheirLines(view).toStdString(), "");
         EXPECT_EQ(view->verticalScrollBar()->isVisible(), longRowShown);
         if (!longRowShown)
@@ -393,17 +399,18 @@ TEST(ConsoleRows, TheEndStaysInViewThroughNewRowsAResizeAndAWidthChange)
         pressReturn(c.field());
         ASSERT_TRUE(c.finished());
         const auto laidOutAtTheEnd = [&] { return rowsOffTheirLines(view).isEmpty() && endOutOfView(view).isEmpty(); };
-        EXPECT_TRUE(waitUntil(laidOutAtTheEnd, 3000)) << endOutOfView(view).toStdString();
+        EXPECT_TRUE(waitUntil(laidOutAtTheEnd, kLaidOutWithinMs)) << endOutOfView(view).toStdString();
         if (test.scrolledUp)
             QTest::keyClick(view, Qt::Key_PageUp);
         const int scrolled = view->verticalScrollBar()->value();
         c.window->resize(test.after);
         if (test.scrolledUp) {
-            EXPECT_TRUE(waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, 3000));
+            EXPECT_TRUE(waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, kLaidOutWithinMs))
+                << rowsOffTheirLines(view).toStdString();
             EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
             EXPECT_FALSE(endOutOfView(view).isEmpty());
         } else {
-            EXPECT_TRUE(waitUntil(laidOutAtTheEnd, 3000)) << endOutOfView(view).toStdString();
+            EXPECT_TRUE(waitUntil(laidOutAtTheEnd, kLaidOutWithinMs)) << endOutOfView(view).toStdString();
         }
     }
 }
