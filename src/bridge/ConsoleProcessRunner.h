@@ -25,13 +25,14 @@ struct ConsoleRunError {
 // to their own thread themselves. All deliveries of one run are serialised and in
 // order: chunks of each stream as the child wrote them, then the remainders read
 // after the child ended (output before error), then `onCompletion` with the exit
-// code, or the signal number when a signal ended the child. A chunk ends at the end of
-// a line: the unfinished last line of a read is held back until its line feed comes,
-// the stream pauses, the line grows too long (OutputLineHolder) or the child ends, so
-// reads cut at arbitrary places never split a line the child wrote at once. No lock of the runner is
+// code, or the signal number when a signal ended the child. No lock of the runner is
 // held while `onCompletion` runs, and the runner is idle again by then, so the
-// callback may start the next command at once. Each stream is decoded with one
-// stateful UTF-8 decoder per run, so a character split between reads comes out whole.
+// callback may start the next command at once. A chunk ends at the end of a line: the
+// unfinished last line of a read is held back until its line feed comes, its stream
+// pauses or closes, it waited too long or grew too long (OutputLineHolder), or the
+// child ends, so reads cut at arbitrary places never split a line written at once.
+// Each stream is decoded with one stateful UTF-8 decoder per run, so a character split
+// between reads comes out whole.
 //
 // Releasing the runner stops its child; the run's callbacks, `onCompletion`
 // included, are still delivered.
