@@ -1,8 +1,10 @@
 #include "ConsoleProcessRunner.h"
+#include "OutputLineHolder.h"
 #include "ProcessExecution.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -77,6 +79,20 @@ private:
     QByteArray m_carry;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// The unfinished line a stream holds back, and when it has to go on all the same.
+struct HeldLine {
+    OutputLineHolder holder;
+    Clock::time_point lastRead;
+    Clock::time_point since;
+
+    Clock::time_point due(const ConsoleProcessRunner::LineHold &hold) const
+    {
+        return std::min(lastRead + hold.pause, since + hold.longest);
+    }
+};
+
 void closeFd(int &fd)
 {
     if (fd >= 0)
@@ -116,6 +132,7 @@ struct ConsoleProcessRunner::Run {
     TextHandler onStandardError;
     CompletionHandler onCompletion;
     std::weak_ptr<Slot> slot;
+    LineHold lineHold;
 
     int outFd = -1;
     int errFd = -1;
@@ -125,6 +142,9 @@ struct ConsoleProcessRunner::Run {
     std::mutex outputLock;
     Utf8StreamDecoder outDecoder;
     Utf8StreamDecoder errDecoder;
+    // Touched by the reader thread only.
+    HeldLine outHeld;
+    HeldLine errHeld;
 
     // Signals are sent and the pid is reaped only under this lock, so a signal can
     // never reach a process that took over the pid after ours was reaped.
@@ -165,6 +185,53 @@ struct ConsoleProcessRunner::Run {
         const QString text = (error ? errDecoder : outDecoder).decode(data, size);
         if (!text.isEmpty())
             (error ? onStandardError : onStandardOutput)(text);
+    }
+
+    // A chunk as read: the lines it finishes go on, its unfinished last line waits.
+    void receive(bool error, const char *data, qsizetype size)
+    {
+        HeldLine &held = error ? errHeld : outHeld;
+        const Clock::time_point now = Clock::now();
+        const bool wasHolding = held.holder.isHolding();
+        const QByteArray ready = held.holder.take(QByteArrayView(data, size));
+        held.lastRead = now;
+        if (!wasHolding || !ready.isEmpty())
+            held.since = now; // what is held now began with this read
+        if (!ready.isEmpty())
+            deliver(error, ready.constData(), ready.size());
+    }
+
+    void release(bool error)
+    {
+        const QByteArray line = (error ? errHeld : outHeld).holder.release();
+        if (!line.isEmpty())
+            deliver(error, line.constData(), line.size());
+    }
+
+    // Hands on the held lines whose stream paused, or that waited too long.
+    void releaseDue()
+    {
+        const Clock::time_point now = Clock::now();
+        for (const bool error : {false, true}) {
+            const HeldLine &held = error ? errHeld : outHeld;
+            if (held.holder.isHolding() && now >= held.due(lineHold))
+                release(error);
+        }
+    }
+
+    // How long poll may wait before a held line is due (-1: nothing is held).
+    int releaseTimeout() const
+    {
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (const HeldLine *held : {&outHeld, &errHeld}) {
+            if (!held->holder.isHolding())
+                continue;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(held->due(lineHold) - now).count();
+            const int ms = int(std::clamp<decltype(wait)>(wait, 0, 60 * 60 * 1000));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        return timeout;
     }
 
     // Non-blocking: whether the child has ended (it stays unreaped, a zombie).
@@ -225,7 +292,10 @@ struct ConsoleProcessRunner::Run {
             if (pidFd >= 0)
                 fds[n++] = {pidFd, POLLIN, 0};
 
-            const int ready = ::poll(fds, nfds_t(n), pidFd >= 0 ? -1 : kExitCheckMs);
+            int timeout = releaseTimeout();
+            if (pidFd < 0)
+                timeout = timeout < 0 ? kExitCheckMs : std::min(timeout, kExitCheckMs);
+            const int ready = ::poll(fds, nfds_t(n), timeout);
             if (ready < 0) {
                 // Giving up here would leave the child blocked on a full pipe.
                 if (errno != EINTR)
@@ -237,11 +307,14 @@ struct ConsoleProcessRunner::Run {
                     continue;
                 int &fd = index == outIndex ? outFd : errFd;
                 const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-                if (got > 0)
-                    deliver(index == errIndex, buffer.data(), got);
-                else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+                if (got > 0) {
+                    receive(index == errIndex, buffer.data(), got);
+                } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                     closeFd(fd);
+                    release(index == errIndex); // the stream ended: its last line is whole
+                }
             }
+            releaseDue();
             if (pidIndex >= 0 ? (fds[pidIndex].revents != 0) : checkExited())
                 exited = true;
         }
@@ -251,9 +324,9 @@ struct ConsoleProcessRunner::Run {
     {
         {
             std::lock_guard guard(outputLock);
-            const QByteArray outRest = readRest(outFd);
+            const QByteArray outRest = outHeld.holder.release() + readRest(outFd);
             const QString out = outDecoder.decode(outRest.constData(), outRest.size()) + outDecoder.finish();
-            const QByteArray errRest = readRest(errFd);
+            const QByteArray errRest = errHeld.holder.release() + readRest(errFd);
             const QString err = errDecoder.decode(errRest.constData(), errRest.size()) + errDecoder.finish();
             if (!out.isEmpty())
                 onStandardOutput(out);
@@ -312,6 +385,7 @@ std::optional<ConsoleRunError> ConsoleProcessRunner::start(const QString &execut
     run->onStandardError = std::move(onStandardError);
     run->onCompletion = std::move(onCompletion);
     run->slot = m_slot;
+    run->lineHold = m_lineHold;
 
     {
         std::lock_guard guard(m_slot->lock);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,12 @@ struct ConsoleRunError {
 // after the child ended (output before error), then `onCompletion` with the exit
 // code, or the signal number when a signal ended the child. No lock of the runner is
 // held while `onCompletion` runs, and the runner is idle again by then, so the
-// callback may start the next command at once. Each stream is decoded with one
-// stateful UTF-8 decoder per run, so a character split between reads comes out whole.
+// callback may start the next command at once. A chunk ends at the end of a line: the
+// unfinished last line of a read is held back until its line feed comes, its stream
+// pauses or closes, it waited too long or grew too long (OutputLineHolder), or the
+// child ends, so reads cut at arbitrary places never split a line written at once.
+// Each stream is decoded with one stateful UTF-8 decoder per run, so a character split
+// between reads comes out whole.
 //
 // Releasing the runner stops its child; the run's callbacks, `onCompletion`
 // included, are still delivered.
@@ -56,6 +61,15 @@ public:
                                                        TextHandler onStandardOutput, TextHandler onStandardError,
                                                        CompletionHandler onCompletion);
 
+    // How long a stream may stay silent before its unfinished last line goes on as it is,
+    // and how long such a line is held at most while more of it keeps coming (a slow
+    // trickle of dots still shows). For the runs started after the call.
+    struct LineHold {
+        std::chrono::milliseconds pause{200};
+        std::chrono::milliseconds longest{1000};
+    };
+    void setLineHold(LineHold hold) { m_lineHold = hold; }
+
     // Sends the child SIGINT now and SIGTERM one second later if it still runs then.
     // Returns at once; the end is reported through `onCompletion` as usual.
     void stop();
@@ -68,4 +82,5 @@ public:
 
 private:
     std::shared_ptr<Slot> m_slot;
+    LineHold m_lineHold;
 };

@@ -1,11 +1,17 @@
 #include "AppTest.h"
+#include "FakeDesktop.h"
 
 #include "design/DeckSearchField.h"
 #include "design/DeckText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -41,7 +47,45 @@ protected:
                 && line->isEnabled();
         })) << "\"" << command.toStdString() << "\" runs and shows \"" << output.toStdString() << "\"";
     }
+
+    // Where the last row of the transcript stands: empty when it is "[команда завершена]" and
+    // lies whole inside the viewport with the view scrolled to its end.
+    static QString endOutOfView(const QAbstractItemView *view)
+    {
+        const int rows = view->model()->rowCount();
+        if (rows == 0)
+            return QStringLiteral("no rows");
+        const QModelIndex last = view->model()->index(rows - 1, 0);
+        const QRect rect = view->visualRect(last);
+        const QScrollBar *bar = view->verticalScrollBar();
+        if (last.data().toString() != QStringLiteral("[команда завершена]") || rect.top() < 0
+            || rect.bottom() >= view->viewport()->height() || bar->value() != bar->maximum())
+            return QStringLiteral("the last row \"%1\" is at %2..%3 in a viewport %4 high, scrolled to %5 of %6")
+                .arg(last.data().toString().left(40))
+                .arg(rect.top())
+                .arg(rect.bottom())
+                .arg(view->viewport()->height())
+                .arg(bar->value())
+                .arg(bar->maximum());
+        return {};
+    }
 };
+
+// What `awk 'BEGIN{for(i=0;i<2000;i++)printf "%09d|", i; print "END"}'` prints: one line of
+// 20,003 characters, which reaches the application in several reads.
+QString longLine()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("%1|").arg(i, 9, 10, QLatin1Char('0'));
+    return text + QStringLiteral("END");
+}
+
+// The lines of a copied or saved transcript that hold a part of the long line.
+QStringList linesOfTheLongLine(const QString &transcript)
+{
+    return transcript.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("\\d{9}\\|")));
+}
 
 // Commands typed one after another, with no click between them, all land in the command line
 // and run, in the Console screen and in the console window; the window opens with the keyboard
@@ -129,6 +173,80 @@ TEST_F(ConsoleRoad, EachCommandTypedLandsInTheCommandLine)
     key(Qt::Key_Escape);
     EXPECT_TRUE(eventually([&] { return line->text().isEmpty(); }, 10000));
     EXPECT_EQ(rowTexts(output), full) << "Escape ran nothing";
+}
+
+// A line longer than a read shows as one row and is copied and saved as one line, and the
+// transcript keeps its end in view when the output ends, when the window shrinks and when the
+// console window narrows.
+TEST_F(ConsoleRoad, ALongLineIsOneRowAndTheEndStaysInView)
+{
+    FakeDesktop desktop;
+    QTemporaryDir files;
+    resizeWindow({820, 540});
+    goTo(AppRoute::console);
+    QWidget *window = mainWindow();
+    QLineEdit *line = commandLine(window);
+    ASSERT_TRUE(line);
+    click(line);
+    const QString awk = QStringLiteral("awk 'BEGIN{for(i=0;i<2000;i++)printf \"%09d|\", i; print \"END\"}'");
+    type(awk);
+    key(Qt::Key_Return);
+    QAbstractItemView *output = transcript(window);
+    ASSERT_TRUE(eventually([&] {
+        const QStringList rows = rowTexts(lookup<QAbstractItemView>(QStringLiteral("Вывод консоли"), window));
+        return !rows.isEmpty() && rows.last() == QStringLiteral("[команда завершена]");
+    })) << "the command ends";
+    settle();
+    const QStringList rows = rowTexts(output);
+    const qsizetype echo = rows.indexOf(QStringLiteral("shell $ ") + awk);
+    ASSERT_GE(echo, 0);
+    EXPECT_EQ(rows.mid(echo + 1), (QStringList{longLine() + QLatin1Char('\n'), QStringLiteral("[команда завершена]")}))
+        << "the line came in " << rows.size() - echo - 2 << " rows";
+    EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty(); }, 5000)) << endOutOfView(output).toStdString();
+
+    const QRegularExpression whole(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] ") + QRegularExpression::escape(longLine()) + QLatin1Char('$'));
+    click(find(QStringLiteral("Скопировать весь вывод консоли"), window));
+    const QStringList copied = linesOfTheLongLine(QApplication::clipboard()->text());
+    ASSERT_EQ(copied.size(), 1) << "the copy breaks the line in " << copied.size() << " lines";
+    EXPECT_TRUE(whole.match(copied.first()).hasMatch()) << copied.first().left(60).toStdString();
+    const QString saved = files.filePath(QStringLiteral("console.txt"));
+    desktop.saveAnswer = saved;
+    click(find(QStringLiteral("Сохранить вывод консоли в файл"), window));
+    QFile file(saved);
+    ASSERT_TRUE(eventually([&] { return file.exists(); }, 10000)) << "the transcript is saved";
+    settle();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList savedLines = linesOfTheLongLine(QString::fromUtf8(file.readAll()));
+    ASSERT_EQ(savedLines.size(), 1) << "the file breaks the line in " << savedLines.size() << " lines";
+    EXPECT_TRUE(whole.match(savedLines.first()).hasMatch());
+
+    // The window grows and shrinks back while the transcript is at its end.
+    resizeWindow({1360, 880});
+    settle();
+    EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty(); }, 5000)) << endOutOfView(output).toStdString();
+    resizeWindow({820, 540});
+    settle();
+    EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty(); }, 5000)) << endOutOfView(output).toStdString();
+
+    // The console window, 1100 wide and at the end, narrowed to 820.
+    chooseMenu(QStringLiteral("Окно"), QStringLiteral("ADB-консоль"));
+    QWidget *consoleWindow = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        consoleWindow = QApplication::activeWindow();
+        return consoleWindow && consoleWindow->objectName() == QStringLiteral("adb-console");
+    }, 10000)) << "the console window opens";
+    consoleWindow->resize(1100, 700);
+    settle();
+    QAbstractItemView *windowOutput = transcript(consoleWindow);
+    ASSERT_TRUE(windowOutput);
+    click(windowOutput->viewport(), QPoint(windowOutput->viewport()->width() / 2, 4));
+    key(Qt::Key_End, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(eventually([&] { return endOutOfView(windowOutput).isEmpty(); }, 5000)) << endOutOfView(windowOutput).toStdString();
+    consoleWindow->resize(820, 700);
+    settle();
+    EXPECT_TRUE(eventually([&] { return endOutOfView(windowOutput).isEmpty(); }, 5000))
+        << endOutOfView(windowOutput).toStdString();
 }
 
 } // namespace

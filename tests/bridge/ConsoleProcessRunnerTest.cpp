@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,79 @@ TEST(ConsoleProcessRunner, DecodesCharactersSplitBetweenReadsWhole)
     EXPECT_EQ(rec.text('e'), QStringLiteral("П"));
     for (const auto &e : rec.snapshot())
         EXPECT_FALSE(e.text.contains(QChar::ReplacementCharacter)) << e.text.toStdString();
+}
+
+// The deliveries of one stream, in the order they came.
+QStringList deliveries(Recorder &rec, char kind)
+{
+    QStringList list;
+    for (const Recorder::Event &e : rec.snapshot())
+        if (e.kind == kind)
+            list << e.text;
+    return list;
+}
+
+// Reads cut a line wherever the child's writes and the pipe happen to end; a line goes on
+// whole once its line feed comes, when its stream pauses or closes, or when the child ends.
+// The child waits for the file "go" where the test has to see something first.
+TEST(ConsoleProcessRunner, ALineGoesOnWholeUntilItsEndAPauseOrItsStreamsEnd)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char *name;
+        ConsoleProcessRunner::LineHold hold;
+        QString script;
+        QString before; // delivered before the child may go on (none: it does not wait)
+        QStringList out, err;
+    };
+    const Case cases[] = {
+        {"written in pieces, on both streams", {1h, 1h},
+         QStringLiteral("printf 'abc'; printf 'E' >&2; sleep 0.2; printf 'def\\nxy'; printf 'RR\\n' >&2; sleep 0.2;"
+                        "printf 'z\\r'; sleep 0.2; printf '\\n'; printf 'no end'"),
+         {}, {QStringLiteral("abcdef\n"), QStringLiteral("xyz\r\n"), QStringLiteral("no end")}, {QStringLiteral("ERR\n")}},
+        {"a stream that pauses", {50ms, 1h},
+         QStringLiteral("printf 'Пароль: '; while [ ! -e go ]; do sleep 0.01; done; echo ok"), QStringLiteral("Пароль: "),
+         {QStringLiteral("Пароль: "), QStringLiteral("ok\n")}, {}},
+        {"a stream closed while the child goes on", {1h, 1h},
+         QStringLiteral("printf 'last'; exec >&-; while [ ! -e go ]; do sleep 0.01; done"), QStringLiteral("last"),
+         {QStringLiteral("last")}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ConsoleProcessRunner runner;
+        runner.setLineHold(c.hold);
+        Recorder rec;
+        ASSERT_FALSE(startShell(runner, rec, QStringLiteral("cd '%1' && ").arg(dir.path()) + c.script));
+        if (!c.before.isEmpty()) {
+            EXPECT_TRUE(rec.waitFor([&](const auto &events) {
+                return std::any_of(events.begin(), events.end(), [&](const auto &e) { return e.text == c.before; });
+            })) << "\"" << c.before.toStdString() << "\" arrives by itself";
+            ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(rec.waitCompletions(1));
+        EXPECT_EQ(deliveries(rec, 'o'), c.out);
+        EXPECT_EQ(deliveries(rec, 'e'), c.err);
+    }
+}
+
+// Output that keeps trickling in without a line feed still shows while it comes.
+TEST(ConsoleProcessRunner, ALineHeldTooLongGoesOnAsItIs)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    ConsoleProcessRunner runner;
+    runner.setLineHold({1h, 50ms});
+    Recorder rec;
+    ASSERT_FALSE(startShell(runner, rec, QStringLiteral("cd '%1' && while [ ! -e go ]; do printf .; sleep 0.01; done; echo")
+                                             .arg(dir.path())));
+    EXPECT_TRUE(rec.waitFor([](const auto &events) { return !events.empty(); })) << "the dots show while they come";
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(rec.waitCompletions(1));
+    const QStringList out = deliveries(rec, 'o');
+    ASSERT_GE(out.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.+$")).match(out.first()).hasMatch()) << out.first().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.+\\n$")).match(out.join(QString())).hasMatch());
 }
 
 TEST(ConsoleProcessRunner, RepairsInvalidAndTruncatedBytes)

@@ -4,7 +4,9 @@
 
 #include "PaintedText.h"
 
+#include "design/DeckText.h"
 #include "design/Ink.h"
+#include "design/Theme.h"
 #include "design/Tokens.h"
 #include "design/Typo.h"
 #include "screens/console/ConsoleRowDelegate.h"
@@ -105,7 +107,7 @@ TEST(ConsoleRows, EachKindHasItsColours)
         QColor text;
     };
     const Case cases[] = {
-        {ConsoleEntryKind::command, Ink::accent(), 0.75, Ink::accentCyan()},
+        {ConsoleEntryKind::command, Ink::accent(), 0.75, ConsoleRowDelegate::promptColor()},
         {ConsoleEntryKind::standardOutput, Ink::textSecondary(), 0.18, Ink::text()},
         {ConsoleEntryKind::standardError, Ink::danger(), 0.75, Ink::danger()},
         {ConsoleEntryKind::system, Ink::violet(), 0.75, Ink::textTertiary()},
@@ -116,6 +118,70 @@ TEST(ConsoleRows, EachKindHasItsColours)
         EXPECT_NEAR(bar.alphaF(), c.bar.alphaF() * c.opacity, 0.01);
         EXPECT_EQ(ConsoleRowDelegate::textColor(c.kind), c.text);
     }
+}
+
+// WCAG's contrast ratio of two opaque colours.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor over(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)), float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// The prompt and the times are read on the transcript's canvas, also where the accent glow along
+// its top edge is strongest, at 4.5:1 at least in both schemes, in the hues they had; the command
+// line's prompt on its bar too.
+TEST(ConsoleRows, PromptAndTimesReadOnTheTranscriptAtFourAndAHalfToOne)
+{
+    const ColorScheme scheme = Theme::scheme();
+    const bool increaseContrast = Theme::increaseContrast();
+    for (const ColorScheme shown : {ColorScheme::light, ColorScheme::dark}) {
+        ConsoleScreenHarness c;
+        Theme::apply(shown, false); // after the harness, which applies the settings' appearance
+        const QDateTime time = QDateTime::currentDateTime();
+        c->consoleEntries.set({ConsoleEntry(time, ConsoleEntryKind::command, QStringLiteral("shell $ ls")),
+                               ConsoleEntry(time, ConsoleEntryKind::standardOutput, QStringLiteral("DCIM\n"))});
+        settle();
+        const auto drawn = PaintedText::of(*c.transcript()->viewport());
+        const auto prompt = PaintedText::of(*c.view->prompt());
+        const auto colorOf = [](const PaintedText &painted, const QString &text) {
+            for (const PaintedText::Run &run : painted.runs)
+                if (run.text == text)
+                    return run.color;
+            return QColor();
+        };
+        QColor glow = Ink::accent();
+        glow.setAlphaF(0.05f);
+        const struct Role {
+            const char *name;
+            QColor color, hueOf;
+            QList<QColor> backgrounds;
+        } roles[] = {
+            {"the echoed command", colorOf(*drawn, QStringLiteral("shell $ ls")), Ink::accentCyan(),
+             {Ink::canvasDeep(), over(glow, Ink::canvasDeep())}},
+            {"the time", colorOf(*drawn, time.toString(QStringLiteral("HH:mm:ss"))), Ink::textTertiary(),
+             {Ink::canvasDeep(), over(glow, Ink::canvasDeep())}},
+            {"the command line's prompt", colorOf(*prompt, QStringLiteral("shell $")), Ink::accentCyan(), {Ink::surface()}},
+        };
+        for (const Role &role : roles) {
+            SCOPED_TRACE(std::string(shown == ColorScheme::light ? "light, " : "dark, ") + role.name);
+            ASSERT_TRUE(role.color.isValid()) << "not drawn";
+            for (const QColor &background : role.backgrounds)
+                EXPECT_GE(contrast(over(role.color, background), background), 4.5);
+            EXPECT_NEAR(role.color.hslHueF(), role.hueOf.hslHueF(), 2.0 / 360);
+        }
+    }
+    Theme::apply(scheme, increaseContrast);
 }
 
 TEST(ConsoleRows, RowsGrowWithTheirTextAndKeepTheirPlaces)
@@ -140,6 +206,12 @@ TEST(ConsoleRows, RowsGrowWithTheirTextAndKeepTheirPlaces)
     EXPECT_EQ(three.top(), one.bottom() + 1);
     EXPECT_EQ(rows->textLeft(), 24 + 58 + 8 + 2 + 8);
 }
+
+// How long a check waits for the transcript to lay its rows out: the list does so within a turn or
+// two of the event loop (100 ms after a change of its height), so this only lets a loaded machine
+// be slow, and a row left out of place is reported after it rather than after a slow command's
+// time limit.
+constexpr int kLaidOutWithinMs = 3000;
 
 // Where the rows are laid out against what they draw: each row draws its lines from its top, and
 // the next row starts right below its last line and gap. Empty when all hold.
@@ -257,7 +329,7 @@ TEST(ConsoleRows, EveryRowShowsItsWholeTextWhenTheWidthChanges)
         ASSERT_FALSE(view->verticalScrollBar()->isVisible());
         test.act(c);
         const bool longRowShown = view->transcript()->searchText().isEmpty();
-        waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); });
+        waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, kLaidOutWithinMs);
         EXPECT_EQ(rowsOffTheirLines(view).toStdString(), "");
         EXPECT_EQ(view->verticalScrollBar()->isVisible(), longRowShown);
         if (!longRowShown)
@@ -280,6 +352,66 @@ TEST(ConsoleRows, EveryRowShowsItsWholeTextWhenTheWidthChanges)
                               : view->visualRect(view->model()->index(lastRow, 0)).top();
         EXPECT_GT(end->at.y(), 0);
         EXPECT_LE(end->at.y(), below);
+    }
+}
+
+// Where the end of the transcript stands: empty when the last row lies whole inside the
+// viewport and the view is scrolled to its end.
+QString endOutOfView(ConsoleTranscriptView *view)
+{
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    const QRect rect = view->visualRect(last);
+    const QScrollBar *bar = view->verticalScrollBar();
+    if (rect.top() >= 0 && rect.bottom() < view->viewport()->height() && bar->value() == bar->maximum())
+        return {};
+    return QStringLiteral("the last row is at %1..%2 in a viewport %3 high, scrolled to %4 of %5")
+        .arg(rect.top())
+        .arg(rect.bottom())
+        .arg(view->viewport()->height())
+        .arg(bar->value())
+        .arg(bar->maximum());
+}
+
+// The transcript follows its end: the view scrolls there when output arrives, and the rows that
+// are measured again afterwards (the long line wraps onto more lines once the scroll bar takes
+// its room, or the window narrows) must not leave the end below the viewport. A view the user
+// scrolled up stays where it was.
+TEST(ConsoleRows, TheEndStaysInViewThroughNewRowsAResizeAndAWidthChange)
+{
+    const QString awk = QStringLiteral("awk 'BEGIN{for(i=0;i<2000;i++)printf \"%09d|\", i; print \"END\"}'");
+    const struct Case {
+        const char *name;
+        QSize before, after;
+        bool scrolledUp;
+    } cases[] = {
+        {"the long line and the end of its run arrive", {864, 720}, {864, 720}, false},
+        {"the window shrinks", {1100, 720}, {584, 420}, false},
+        {"the window narrows", {1100, 720}, {820, 720}, false},
+        {"the window narrows after the user scrolled up", {1100, 720}, {820, 720}, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        ConsoleScreenHarness c(test.before);
+        ConsoleTranscriptView *view = c.transcript();
+        c.h.fake.on(c.shellCall(awk), {.out = longOutputLine()});
+        c->consoleInput.set(awk);
+        settle();
+        pressReturn(c.field());
+        ASSERT_TRUE(c.finished());
+        const auto laidOutAtTheEnd = [&] { return rowsOffTheirLines(view).isEmpty() && endOutOfView(view).isEmpty(); };
+        EXPECT_TRUE(waitUntil(laidOutAtTheEnd, kLaidOutWithinMs)) << endOutOfView(view).toStdString();
+        if (test.scrolledUp)
+            QTest::keyClick(view, Qt::Key_PageUp);
+        const int scrolled = view->verticalScrollBar()->value();
+        c.window->resize(test.after);
+        if (test.scrolledUp) {
+            EXPECT_TRUE(waitUntil([&] { return rowsOffTheirLines(view).isEmpty(); }, kLaidOutWithinMs))
+                << rowsOffTheirLines(view).toStdString();
+            EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+            EXPECT_FALSE(endOutOfView(view).isEmpty());
+        } else {
+            EXPECT_TRUE(waitUntil(laidOutAtTheEnd, kLaidOutWithinMs)) << endOutOfView(view).toStdString();
+        }
     }
 }
 

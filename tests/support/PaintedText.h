@@ -1,6 +1,7 @@
 #pragma once
 
 // For widget tests only (they link Qt Gui).
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QPaintDevice>
@@ -26,6 +27,7 @@ public:
         QString text;
         QPointF at; // the baseline's start
         QFont font;
+        QColor color; // the pen's
     };
 
     explicit PaintedText(QSize size = {1600, 1200}) : m_size(size), m_engine(std::make_unique<Engine>(this)) {}
@@ -107,10 +109,12 @@ private:
                 m_transform = state.transform();
             if (state.state() & QPaintEngine::DirtyFont)
                 m_font = state.font();
+            if (state.state() & QPaintEngine::DirtyPen)
+                m_pen = state.pen().color();
         }
         void drawTextItem(const QPointF &p, const QTextItem &item) override
         {
-            m_device->runs.append({item.text(), m_transform.map(p), item.font()});
+            m_device->runs.append({item.text(), m_transform.map(p), item.font(), m_pen});
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPath(const QPainterPath &) override {}
@@ -123,6 +127,7 @@ private:
         PaintedText *m_device;
         QTransform m_transform;
         QFont m_font;
+        QColor m_pen;
     };
 
     QSize m_size;

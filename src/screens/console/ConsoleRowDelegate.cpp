@@ -5,6 +5,7 @@
 #include "design/FocusRing.h"
 #include "design/Ink.h"
 #include "design/ShownText.h"
+#include "design/Theme.h"
 #include "design/Tokens.h"
 #include "design/Typo.h"
 
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr qsizetype kTabColumns = 8;
-
-QColor withOpacity(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 // Whether every character is drawn as it is (no tab, carriage return, other control character
 // or bidirectional control), and whether all are ASCII.
@@ -277,11 +272,21 @@ QColor ConsoleRowDelegate::barColor(ConsoleEntryKind kind)
     return Ink::textSecondary();
 }
 
+QColor ConsoleRowDelegate::promptColor()
+{
+    return adaptive(colorHex(0x0B707F), colorHex(0x35D6E8));
+}
+
+QColor ConsoleRowDelegate::timeColor()
+{
+    return adaptive(colorHex(0x5C667B), colorHex(0x727D90), colorHex(0x465062), colorHex(0x9AA5B8));
+}
+
 QColor ConsoleRowDelegate::textColor(ConsoleEntryKind kind)
 {
     switch (kind) {
     case ConsoleEntryKind::command:
-        return Ink::accentCyan();
+        return promptColor();
     case ConsoleEntryKind::standardOutput:
         return Ink::text();
     case ConsoleEntryKind::standardError:
@@ -335,7 +340,7 @@ void ConsoleRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     }
 
     painter->setFont(m_timeFont);
-    painter->setPen(withOpacity(Ink::textTertiary(), 0.7));
+    painter->setPen(timeColor());
     painter->drawText(QRectF(row.left() + Space::gutter, row.top(), kTimeWidth, m_lineHeight),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       entry.timestamp.toLocalTime().toString(QStringLiteral("HH:mm:ss")));

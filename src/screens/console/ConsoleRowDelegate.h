@@ -79,6 +79,11 @@ public:
     // Colours per kind: the bar's (with its opacity applied) and the text's.
     static QColor barColor(ConsoleEntryKind kind);
     static QColor textColor(ConsoleEntryKind kind);
+    // The prompt's colour (echoed commands, and the command line's prompt) and the times': the
+    // accent cyan and the tertiary text with their hues, as dark (in the dark scheme the times as
+    // light) as it takes to read them on the transcript's canvas at 4.5:1 or better.
+    static QColor promptColor();
+    static QColor timeColor();
 
     // The layout of an entry at the current width.
     ConsoleTextLayout layoutFor(const ConsoleEntry &entry) const;

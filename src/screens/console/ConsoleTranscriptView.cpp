@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 ConsoleTranscriptView::ConsoleTranscriptView(ConsoleTranscriptModel *model, QWidget *parent)
     : WrappingListView(parent), m_transcript(model), m_delegate(new ConsoleRowDelegate(this))
@@ -45,6 +46,37 @@ ConsoleTranscriptView::ConsoleTranscriptView(ConsoleTranscriptModel *model, QWid
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this] { closeRowText(); });
     // A row that leaves (trimmed at the cap, filtered out) takes its open editor with it.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { closeRowText(); });
+    // The end moves whenever the rows are laid out again, and the list does that later than
+    // the change that caused it (rows measured at a new width after the scroll to the end):
+    // a view that follows the end goes along each time the range changes.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_followsEnd)
+            keepEnd(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_keepingEnd)
+            m_followsEnd = value == verticalScrollBar()->maximum();
+    });
+}
+
+void ConsoleTranscriptView::scrollToEnd()
+{
+    scrollToBottom();
+    m_followsEnd = true;
+    keepEnd(verticalScrollBar()->maximum());
+}
+
+void ConsoleTranscriptView::setFollowsEnd(bool follows)
+{
+    m_followsEnd = follows;
+}
+
+void ConsoleTranscriptView::keepEnd(int maximum)
+{
+    const bool keeping = std::exchange(m_keepingEnd, true);
+    verticalScrollBar()->setValue(maximum);
+    m_keepingEnd = keeping;
 }
 
 QString ConsoleTranscriptView::selectedText() const

@@ -27,6 +27,14 @@ public:
     void closeRowText();
     QWidget *rowTextEditor() const;
 
+    // Scrolls to the last row and follows the end from then on: while it follows, every layout
+    // that moves the end (new rows, rows measured again at a new width, a resize, its own scroll
+    // bar coming or going) ends with the last row at the bottom edge again. A scroll made
+    // elsewhere (by the user or a program) follows the end only when it reaches it.
+    void scrollToEnd();
+    bool followsEnd() const { return m_followsEnd; }
+    void setFollowsEnd(bool follows);
+
     static constexpr int kVerticalInset = 12;
     static constexpr int kGlowHeight = 120;
 
@@ -36,9 +44,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void keepEnd(int maximum);
+
     ConsoleTranscriptModel *m_transcript;
     ConsoleRowDelegate *m_delegate;
     QPersistentModelIndex m_editing;
+    bool m_followsEnd = false;
+    bool m_keepingEnd = false; // while the view itself moves to the end
 };
 
 // The transcript on its backdrop: the deep canvas, and a faint accent glow 120 px high along the

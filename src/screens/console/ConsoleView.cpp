@@ -2,6 +2,7 @@
 
 #include "ConsoleCommandField.h"
 #include "ConsoleLibraryPane.h"
+#include "ConsoleRowDelegate.h"
 #include "ConsoleSuggestionBar.h"
 #include "ConsoleTranscriptView.h"
 #include "ConsoleViewState.h"
@@ -165,7 +166,7 @@ ConsoleView::ConsoleView(AppModel *model, ScreenMemory *memory, QWidget *parent)
     // Following the newest entry, not the count: at the cap every append keeps the count.
     m_follow.setSingleShot(true);
     m_follow.setInterval(0);
-    connect(&m_follow, &QTimer::timeout, this, [this] { m_transcript->scrollToBottom(); });
+    connect(&m_follow, &QTimer::timeout, this, [this] { m_transcript->scrollToEnd(); });
     m_newest = model->consoleEntries.size() > 0 ? model->consoleEntries->last().id : QUuid();
     model->observe(model->consoleEntries, this, [this] { followNewest(); });
 
@@ -301,7 +302,7 @@ QWidget *ConsoleView::buildCommandBar()
     row->setContentsMargins(int(Space::gutter), int(Space::s), int(Space::gutter), int(Space::s));
     row->setFlowSpacing(Space::s, Space::s);
 
-    m_prompt = new DeckText(QString(), promptFont(), [] { return Ink::accentCyan(); });
+    m_prompt = new DeckText(QString(), promptFont(), [] { return ConsoleRowDelegate::promptColor(); });
     m_prompt->setElideMode(Qt::ElideNone);
     row->addWidget(m_prompt);
 
@@ -398,7 +399,7 @@ void ConsoleView::refresh()
 
     m_prompt->setText(::prompt(mode));
     m_prompt->setInk(running ? std::function<QColor()>([] { return Ink::warning(); })
-                             : std::function<QColor()>([] { return Ink::accentCyan(); }));
+                             : std::function<QColor()>([] { return ConsoleRowDelegate::promptColor(); }));
     enableCommandLine(!running);
     m_field->setPlaceholderText(mode == ConsoleMode::deviceShell ? QStringLiteral("Команда Android shell")
                                                                  : QStringLiteral("Команда ADB без указания устройства"));
@@ -537,8 +538,14 @@ void ConsoleView::followNewest()
     if (newest == m_newest)
         return;
     m_newest = newest;
-    // While a search text is entered (even spaces), new output leaves the view where it is.
-    if (newest.isNull() || !m_model->consoleSearchText().isEmpty())
+    // While a search text is entered (even spaces), new output leaves the view where it is, also
+    // when it stood at the end.
+    if (!m_model->consoleSearchText().isEmpty()) {
+        m_follow.stop();
+        m_transcript->setFollowsEnd(false);
+        return;
+    }
+    if (newest.isNull())
         return;
     m_follow.start();
 }
