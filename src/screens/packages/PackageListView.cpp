@@ -103,7 +103,9 @@ void PackageListView::selectionEdited(const QItemSelection &selected, const QIte
             names.insert(m_state->packageAt(index.row()).name);
     }
     m_syncing = true;
+    m_gathering = !mirror->lastChangeCleared;
     m_model->selectedPackageIDs.set(names);
+    m_gathering = false;
     m_syncing = false;
 }
 

@@ -24,6 +24,9 @@ public:
     void syncSelectionFromModel();
     // The rect of a displayed package's row in viewport coordinates (empty when not displayed).
     QRect rowRect(const QString &packageName) const;
+    // Whether the model's set is being changed now by an edit of this view that keeps the rest
+    // of the selection (a Ctrl or Shift click, Ctrl+Space): the user is gathering several rows.
+    bool isGatheringSelection() const { return m_gathering; }
 
 Q_SIGNALS:
     void contextMenuRequested(const QString &packageName, const QPoint &globalPos);
@@ -39,4 +42,5 @@ private:
     ApplicationsState *m_state;
     PackageRowDelegate *m_delegate;
     bool m_syncing = false;
+    bool m_gathering = false;
 };
