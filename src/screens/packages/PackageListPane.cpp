@@ -12,6 +12,7 @@
 #include "design/Transition.h"
 #include "design/DeckButton.h"
 #include "design/DeckEmptyState.h"
+#include "design/FloatingShadow.h"
 #include "design/Ink.h"
 #include "design/Skeleton.h"
 #include "design/Tokens.h"
@@ -56,6 +57,8 @@ PackageListPane::PackageListPane(AppModel *model, AppSettings *settings, Applica
 
     m_bar = new SelectionBar(model, std::move(exportSelected), this);
     m_bar->hide();
+    // Rows under the bar's shadow stay within reach.
+    FloatingShadow::attach(m_bar);
 
     applyDensity();
     settings->observe(settings->density, this, [this] { applyDensity(); });
