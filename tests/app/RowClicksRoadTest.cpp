@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "GeometryWalk.h"
+#include "PausedDoubleClick.h"
 
 #include "design/DeckParagraph.h"
 #include "design/Panel.h"
@@ -120,6 +121,23 @@ protected:
         QWidget *top = view->window();
         return bar ? view->viewport()->mapFrom(top, bar->mapTo(top, bar->panelRect().topLeft().toPoint())).y() : -1;
     }
+    // The inspector's shown button `text`, when there is one.
+    QWidget *inspectorButton(const QString &text) const
+    {
+        QWidget *inspector = lookup(QStringLiteral("inspector"));
+        return inspector ? lookup(text, inspector) : nullptr;
+    }
+    // Closes the inspector and clears the selection as a user does, until the bar has gone.
+    void clearSelection()
+    {
+        if (!packageList()) // a compact window shows the inspector in the list's place
+            click(find(QStringLiteral("closeInspector")));
+        ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }));
+        click(selectionBarButton(QStringLiteral("Дополнительные действия над выбранными приложениями")));
+        chooseInMenu(QStringLiteral("Снять выделение"));
+        ASSERT_TRUE(eventually([&] { return findAll(QStringLiteral("selectionBar")).isEmpty(); })) << "the bar stayed";
+        settle();
+    }
     // The first `count` of `rows`, in the order selectedRows() gives.
     static QStringList firstOf(const QStringList &rows, int count)
     {
@@ -167,14 +185,8 @@ TEST_P(RowClicksRoad, TheLastApplicationTakesEveryClickWhileTheSelectionBarIsOut
         return title && title->text() == rows.last();
     })) << "the inspector does not show the last row";
 
-    // In a compact window the inspector stands in the list's place until it is closed.
-    if (!packageList())
-        click(find(QStringLiteral("closeInspector")));
-    ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }));
-    click(selectionBarButton(QStringLiteral("Дополнительные действия над выбранными приложениями")));
-    chooseInMenu(QStringLiteral("Снять выделение"));
-    ASSERT_TRUE(eventually([&] { return findAll(QStringLiteral("selectionBar")).isEmpty(); })) << "the bar stayed";
-    settle();
+    clearSelection();
+    ASSERT_FALSE(HasFatalFailure());
     list = packageList();
     ASSERT_TRUE(list);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
@@ -208,6 +220,57 @@ TEST_P(PlanBarRoad, TheLastCandidateTakesEveryClickWhileThePlanBarIsOut)
                 << (ticking ? "a click did not tick the last candidate" : "a click did not untick the last candidate");
             settle(); // the bar's texts change and may change its lines
         }
+}
+
+// A double click on a row whose first click opens the inspector, beside the list or in its
+// place, right where the inspector's "Удалить" comes: the row is inspected, and the second press
+// presses nothing there, so no confirmation shows and the phone is asked nothing.
+TEST_P(RowClicksRoad, ADoubleClickOnARowPressesNothingTheFirstClickBroughtUnderIt)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).size() > 20; }));
+    const QStringList rows = rowTexts(packageList());
+    const QString label = rows.at(rows.size() / 2);
+    QWidget *window = mainWindow();
+    // Where this row's inspector shows its "Удалить".
+    clickRow(packageList(), label);
+    QPoint target;
+    ASSERT_TRUE(eventually([&] {
+        QWidget *remove = inspectorButton(QStringLiteral("Удалить"));
+        if (!remove || !reachable(remove) || model->isDetailsLoading())
+            return false;
+        target = remove->mapTo(window, remove->rect().center());
+        return true;
+    })) << "the inspector shows no \"Удалить\"";
+    clearSelection();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The row scrolled under that spot, as the user scrolls.
+    QAbstractItemView *list = packageList();
+    ASSERT_TRUE(list);
+    const QModelIndex index = list->model()->index(int(rows.indexOf(label)), 0);
+    const QPoint spot = list->viewport()->mapFrom(window, target);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + list->visualRect(index).center().y()
+                                        - spot.y());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->visualRect(index).contains(spot)) << "the row cannot be scrolled under the spot";
+    ASSERT_TRUE(reachable(list->viewport(), spot));
+
+    const int commandsBefore = int(phone->shellCommands().size());
+    bool underThePointer = false;
+    pausedDoubleClick(window->windowHandle(), target, [&] {
+        underThePointer = eventually([&] {
+            QWidget *remove = inspectorButton(QStringLiteral("Удалить"));
+            return remove && remove->isEnabled() && reachable(remove, remove->mapFrom(window, target));
+        }, 20000);
+    });
+    ASSERT_TRUE(underThePointer) << "the first click brought no \"Удалить\" under the pointer";
+    settle();
+    EXPECT_EQ(dialog(), nullptr) << "the second press of the double click pressed \"Удалить\"";
+    auto *title = lookup<DeckParagraph>(QStringLiteral("inspectorTitle"));
+    EXPECT_TRUE(title && title->text() == label);
+    const QRegularExpression action(QStringLiteral("^(pm (disable|enable|uninstall|clear|default-state)|cmd package)"));
+    EXPECT_EQ(phone->shellCommands().mid(commandsBefore).filter(action), QStringList());
 }
 
 // Rows gathered one by one with Ctrl, then a range with Shift, each click on the row's right

@@ -6,6 +6,7 @@
 
 class AppModel;
 class ApplicationsState;
+class DoubleClickGuard;
 class PackageRowDelegate;
 
 // The Applications list: one painted row per displayed package. Its selection mirrors the
@@ -41,6 +42,7 @@ private:
     AppModel *m_model;
     ApplicationsState *m_state;
     PackageRowDelegate *m_delegate;
+    DoubleClickGuard *m_doubleClicks;
     bool m_syncing = false;
     bool m_gathering = false;
 };
