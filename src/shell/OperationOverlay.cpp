@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "design/Accessibility.h"
+#include "design/FloatingShadow.h"
 #include "design/Motion.h"
 #include "design/OperationBar.h"
 #include "design/Tokens.h"
@@ -66,12 +67,14 @@ void OperationOverlay::sync()
     }
     // No cancel action: this overlay never offers a stop button.
     m_bar = new OperationBar(operation->title, operation->detail, operation->progress, {}, m_host);
+    // Controls under the bar's shadow stay within reach.
+    OperationBar *bar = m_bar;
+    new FloatingShadow(bar, [bar] { return bar->barRect(); }, [] { return OperationBar::panelStyle(); });
     const QRect rest = restingGeometry();
     m_bar->setGeometry(rest);
     m_bar->show();
     m_bar->raise();
     if (animated) {
-        OperationBar *bar = m_bar;
         Transition::run(bar, motion,
                         {.opacity = std::pair(0.0, 1.0),
                          .position = std::pair(QPoint(rest.x(), m_host->height()), rest.topLeft())},

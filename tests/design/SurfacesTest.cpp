@@ -1,5 +1,6 @@
 #include "design/Accessibility.h"
 #include "design/AuroraBackdrop.h"
+#include "design/FloatingShadow.h"
 #include "design/Ink.h"
 #include "design/InstrumentGrid.h"
 #include "design/InteractiveSurface.h"
@@ -8,10 +9,15 @@
 #include "design/SpecularEdge.h"
 #include "design/Squircle.h"
 #include "design/Theme.h"
+#include "design/Transition.h"
 
 #include "WidgetTestSupport.h"
 
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +79,96 @@ TEST(Panel, CachedPaintMatchesTheRenderedImage)
     const qint64 dark = Panel::image(QSizeF(100, 80), PanelStyle{}).cacheKey();
     Theme::setScheme(ColorScheme::light);
     EXPECT_NE(Panel::image(QSizeF(100, 80), PanelStyle{}).cacheKey(), dark);
+    Theme::setScheme(ColorScheme::dark);
+}
+
+// A panel floating over a control: a press on its shadow, beside or above its card, reaches the
+// control beneath; a press on the card is the panel's. It looks as it did without: at rest and
+// halfway through a fade, in both schemes.
+TEST(FloatingShadow, OnlyTheCardTakesTheMouseAndThePanelLooksTheSame)
+{
+    const PanelStyle style{PanelKind::glass, Radius::m, Elevation::high(), true, true};
+    struct Scene {
+        QWidget host;
+        QPushButton *beneath;
+        DeckPanel *panel;
+        QPushButton *onCard;
+    };
+    const auto build = [&](Scene &s, bool floating) {
+        s.host.setAutoFillBackground(true);
+        s.host.resize(480, 320);
+        s.beneath = new QPushButton(QStringLiteral("Под панелью"), &s.host);
+        s.beneath->setGeometry(s.host.rect());
+        s.panel = new DeckPanel(style, &s.host);
+        s.panel->setPadding(QMarginsF(Space::m, Space::s, Space::m, Space::s));
+        auto *column = new QVBoxLayout(s.panel);
+        s.onCard = new QPushButton(QStringLiteral("На карточке"), s.panel);
+        column->addWidget(s.onCard);
+        const QMarginsF m = Panel::shadowMargins(style);
+        s.panel->setGeometry(QRect(40 - int(m.left()), 150 - int(m.top()), 400 + int(m.left() + m.right()),
+                                   100 + int(m.top() + m.bottom())));
+        if (floating)
+            FloatingShadow::attach(s.panel);
+    };
+    for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        Theme::setScheme(scheme);
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        Scene plain, floating;
+        build(plain, false);
+        build(floating, true);
+        for (Scene *s : {&plain, &floating}) {
+            s->host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&s->host));
+        }
+
+        for (qreal opacity : {1.0, 0.5, 0.25, 1.0}) {
+            SCOPED_TRACE(opacity);
+            for (Scene *s : {&plain, &floating})
+                Transition::run(s->panel, std::nullopt, {.opacity = std::pair(opacity, opacity)});
+            // What the window shows once the repaints the change asked for are done.
+            const auto seen = [](QWidget &w) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+            };
+            const QImage before = seen(plain.host);
+            const QImage after = seen(floating.host);
+            ASSERT_EQ(before.size(), after.size());
+            int differing = 0;
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x) {
+                    const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+                    differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                        || std::abs(qBlue(a) - qBlue(b)) > 2;
+                }
+            EXPECT_EQ(differing, 0) << "pixels drawn otherwise than by the plain panel";
+        }
+
+        const QRectF card = floating.panel->panelRect();
+        const QMarginsF m = Panel::shadowMargins(style);
+        const struct {
+            const char *where;
+            QPointF at; // in the panel
+            bool card;
+        } presses[] = {
+            {"on the shadow above the card", QPointF(card.center().x(), card.top() - m.top() / 2), false},
+            {"just above the card", QPointF(card.left() + 30, card.top() - 1), false},
+            {"on the shadow beside the card", QPointF(card.left() - m.left() / 2, card.center().y()), false},
+            {"on the shadow below the card", QPointF(card.center().x(), card.bottom() + m.bottom() / 2), false},
+            {"on the card's edge", QPointF(card.left() + 30, card.top() + 1), true},
+            {"on the card's button", QPointF(floating.onCard->geometry().center()), true},
+        };
+        QSignalSpy beneath(floating.beneath, &QAbstractButton::clicked);
+        for (const auto &press : presses) {
+            SCOPED_TRACE(press.where);
+            const QPoint at = floating.panel->mapTo(&floating.host, press.at.toPoint());
+            QWidget *hit = floating.host.childAt(at);
+            EXPECT_EQ(hit == floating.panel || floating.panel->isAncestorOf(hit), press.card);
+            const int clicks = int(beneath.size());
+            QTest::mouseClick(floating.host.windowHandle(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(int(beneath.size()), clicks + (press.card ? 0 : 1));
+        }
+    }
     Theme::setScheme(ColorScheme::dark);
 }
 

@@ -221,6 +221,53 @@ TEST(PackageList, OneSelectedNameOpensTheInspectorNoneClosesItMoreLeaveIt)
     EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
 }
 
+// Gathering rows with Ctrl, Shift or Ctrl+Space never opens a closed inspector; a plain click or
+// a selection made elsewhere still does, and once open the inspector follows a single name left.
+TEST(PackageList, ModifierEditsNeverOpenTheInspector)
+{
+    AppsHarness h;
+    h.fake.onPrefix(S({"-s", "R58N12ABCDE", "shell", "dumpsys", "package"}), {.out = QStringLiteral("Packages:\n")});
+    PackageListView *list = listOf(h);
+    QWidget *viewport = list->viewport();
+    const QString alpha = QStringLiteral("com.example.alpha"), beta = QStringLiteral("com.example.beta"),
+                  gamma = QStringLiteral("com.example.gamma");
+    const auto click = [&](Qt::KeyboardModifiers modifiers, const QString &name) {
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, rowCentre(h, name));
+    };
+    click(Qt::ShiftModifier, alpha);
+    EXPECT_EQ(h->selectedPackageIDs(), QSet<QString>{alpha});
+    EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); // off
+    EXPECT_TRUE(h->selectedPackageIDs().isEmpty());
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); // on again
+    EXPECT_EQ(h->selectedPackageIDs(), QSet<QString>{alpha});
+    EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
+    h->selectedPackageIDs.set({});
+    click(Qt::ControlModifier, alpha);
+    EXPECT_EQ(h->selectedPackageIDs(), QSet<QString>{alpha});
+    EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
+    click(Qt::ControlModifier, beta);
+    click(Qt::ControlModifier, alpha); // off again: one name left
+    EXPECT_EQ(h->selectedPackageIDs(), QSet<QString>{beta});
+    EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
+    click(Qt::ShiftModifier, gamma); // from the row clicked last
+    EXPECT_EQ(h->selectedPackageIDs(), (QSet<QString>{alpha, beta, gamma}));
+    EXPECT_EQ(h->inspectorPackageID(), std::nullopt);
+
+    // A plain click opens it; a modifier click then leaves it, or moves it to the one name left.
+    click(Qt::NoModifier, alpha);
+    EXPECT_EQ(h->inspectorPackageID(), alpha);
+    click(Qt::ControlModifier, beta);
+    EXPECT_EQ(h->inspectorPackageID(), alpha);
+    click(Qt::ControlModifier, alpha);
+    EXPECT_EQ(h->inspectorPackageID(), beta);
+    // A single name set elsewhere (a preset, the context menu) opens it too.
+    h->selectedPackageIDs.set({});
+    h->selectedPackageIDs.set({gamma});
+    EXPECT_EQ(h->inspectorPackageID(), gamma);
+}
+
 TEST(PackageList, SkeletonWhileTheFirstCatalogueLoadsThenRowsOrTheEmptyState)
 {
     AppsHarness h({});

@@ -4,6 +4,7 @@
 #include "shell/ToastStack.h"
 
 #include "design/OperationBar.h"
+#include "design/Transition.h"
 #include "design/ToastView.h"
 
 #include "ShellHarness.h"
@@ -194,6 +195,46 @@ TEST(OperationOverlay, ShownOnlyWhileAnOperationRunsNeverWiderThan460)
 
     f.h.model->runningOperation.set(std::nullopt);
     EXPECT_EQ(overlay->bar(), nullptr);
+}
+
+// The operation bar takes the mouse only on its card: a press on its shadow, above, beside or
+// below the card, reaches the control beneath.
+TEST(OperationOverlay, ClicksOnTheBarsShadowReachTheControlBeneath)
+{
+    for (QSize size : {MainWindow::kMinimumSize, MainWindow::kDefaultSize}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        OverlayFixture f(size);
+        auto *beneath = new QPushButton(QStringLiteral("Под полосой"), f.root);
+        beneath->setGeometry(f.root->rect());
+        beneath->show();
+        f.h.model->runningOperation.set(RunningOperation{QStringLiteral("Отключение"), QStringLiteral("com.example"),
+                                                         0.5, true});
+        OperationBar *bar = f.root->operationOverlay()->bar();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(waitUntil([&] { return !Transition::isRunning(bar); }));
+        const QRectF card = bar->barRect();
+        const QMarginsF shadow = OperationBar::shadowMargins();
+        const struct {
+            const char *where;
+            QPointF at; // in the bar
+        } presses[] = {
+            {"on the shadow above the card", QPointF(card.center().x(), card.top() - shadow.top() / 2)},
+            {"on the shadow beside the card", QPointF(card.left() - shadow.left() / 2, card.center().y())},
+            {"on the shadow below the card", QPointF(card.center().x(), card.bottom() + shadow.bottom() / 2)},
+        };
+        QSignalSpy clicked(beneath, &QAbstractButton::clicked);
+        for (const auto &press : presses) {
+            SCOPED_TRACE(press.where);
+            const QPoint at = f.inWindow(bar, press.at.toPoint());
+            ASSERT_TRUE(f.window->rect().contains(at));
+            const int before = int(clicked.size());
+            f.click(at);
+            EXPECT_EQ(clicked.size(), before + 1) << "the click did not reach the control beneath";
+        }
+        const QPoint onCard = f.inWindow(bar, card.center().toPoint());
+        EXPECT_TRUE(f.hitAt(onCard) == bar || bar->isAncestorOf(f.hitAt(onCard)));
+        f.h.model->runningOperation.set(std::nullopt);
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "design/DeckSearchField.h"
 #include "design/DeckSegmented.h"
 #include "design/FilterChip.h"
+#include "design/FloatingShadow.h"
 #include "design/FlowLayout.h"
 #include "design/Hairline.h"
 #include "design/Ink.h"
@@ -149,6 +150,8 @@ QWidget *DebloatView::buildListArea()
 
     m_planBar = new DebloatPlanBar(m_listArea);
     m_planBar->hide();
+    // Rows under the bar's shadow stay within reach.
+    FloatingShadow::attach(m_planBar);
     connect(m_planBar, &DebloatPlanBar::reviewRequested, this, [this] { m_model->isDebloatReviewPresented.set(true); });
     return m_listArea;
 }

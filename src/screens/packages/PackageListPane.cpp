@@ -12,6 +12,7 @@
 #include "design/Transition.h"
 #include "design/DeckButton.h"
 #include "design/DeckEmptyState.h"
+#include "design/FloatingShadow.h"
 #include "design/Ink.h"
 #include "design/Skeleton.h"
 #include "design/Tokens.h"
@@ -56,6 +57,8 @@ PackageListPane::PackageListPane(AppModel *model, AppSettings *settings, Applica
 
     m_bar = new SelectionBar(model, std::move(exportSelected), this);
     m_bar->hide();
+    // Rows under the bar's shadow stay within reach.
+    FloatingShadow::attach(m_bar);
 
     applyDensity();
     settings->observe(settings->density, this, [this] { applyDensity(); });
@@ -72,7 +75,10 @@ PackageListPane::PackageListPane(AppModel *model, AppSettings *settings, Applica
     // The selection rule: only changes, not the selection found when the pane is first shown.
     model->observe(model->selectedPackageIDs, this, [this] {
         const QSet<QString> &names = m_model->selectedPackageIDs();
-        if (names.size() == 1)
+        // A modifier click never opens the inspector: arriving, it would narrow the list or, in
+        // a compact window, take its place, and the next click aimed at a row would land in it.
+        const bool opening = !m_model->inspectorPackageID().has_value();
+        if (names.size() == 1 && !(opening && m_list->isGatheringSelection()))
             m_model->showInspector(*names.cbegin());
         else if (names.isEmpty())
             m_model->showInspector(std::nullopt);

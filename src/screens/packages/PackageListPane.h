@@ -18,7 +18,8 @@ class SelectionBar;
 // The list side of the Applications screen: the package list, over it the loading skeleton
 // (a first catalogue still being read) or an empty state (nothing listed), and the selection
 // bar floating over its bottom edge while packages are selected. It also applies the selection
-// rule: one selected name opens it in the inspector, none closes the inspector, more leave it.
+// rule: one selected name opens it in the inspector, none closes the inspector, more leave it;
+// a modifier click, which gathers several rows, never opens a closed inspector.
 class PackageListPane : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "RowPainting.h"
 
 #include "core/AppModel.h"
+#include "screenkit/DoubleClickGuard.h"
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
@@ -39,7 +40,8 @@ public:
 } // namespace
 
 PackageListView::PackageListView(AppModel *model, ApplicationsState *state, QWidget *parent)
-    : PaddedListView(parent), m_model(model), m_state(state), m_delegate(new PackageRowDelegate(state, this))
+    : PaddedListView(parent), m_model(model), m_state(state), m_delegate(new PackageRowDelegate(state, this)),
+      m_doubleClicks(new DoubleClickGuard(this))
 {
     setObjectName(QStringLiteral("packageList"));
     setAccessibleName(QStringLiteral("Приложения"));
@@ -103,7 +105,9 @@ void PackageListView::selectionEdited(const QItemSelection &selected, const QIte
             names.insert(m_state->packageAt(index.row()).name);
     }
     m_syncing = true;
+    m_gathering = !mirror->lastChangeCleared;
     m_model->selectedPackageIDs.set(names);
+    m_gathering = false;
     m_syncing = false;
 }
 
@@ -119,6 +123,8 @@ void PackageListView::mousePressEvent(QMouseEvent *event)
         event->accept(); // the context menu follows; the selection stays
         return;
     }
+    // A selection may bring the inspector or the selection bar under the pointer.
+    m_doubleClicks->arm();
     PaddedListView::mousePressEvent(event);
 }
 

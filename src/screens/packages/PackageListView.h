@@ -6,6 +6,7 @@
 
 class AppModel;
 class ApplicationsState;
+class DoubleClickGuard;
 class PackageRowDelegate;
 
 // The Applications list: one painted row per displayed package. Its selection mirrors the
@@ -24,6 +25,9 @@ public:
     void syncSelectionFromModel();
     // The rect of a displayed package's row in viewport coordinates (empty when not displayed).
     QRect rowRect(const QString &packageName) const;
+    // Whether the model's set is being changed now by an edit of this view that keeps the rest
+    // of the selection (a Ctrl or Shift click, Ctrl+Space): the user is gathering several rows.
+    bool isGatheringSelection() const { return m_gathering; }
 
 Q_SIGNALS:
     void contextMenuRequested(const QString &packageName, const QPoint &globalPos);
@@ -38,5 +42,7 @@ private:
     AppModel *m_model;
     ApplicationsState *m_state;
     PackageRowDelegate *m_delegate;
+    DoubleClickGuard *m_doubleClicks;
     bool m_syncing = false;
+    bool m_gathering = false;
 };
