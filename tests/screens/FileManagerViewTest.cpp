@@ -1,5 +1,6 @@
 #include "FileManagerHarness.h"
 #include "GeometryWalk.h"
+#include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include "screens/files/FileTableModel.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,6 +124,14 @@ TEST(FileTableModel, CellsSymbolsAndTexts)
     EXPECT_EQ(rows.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Имя"));
     EXPECT_EQ(rows.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Размер"));
     EXPECT_EQ(rows.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Изменён"));
+
+    // Dates as the interface writes them on a computer set to English: numbers, no month name;
+    // midday in UTC stays on the 12th or a neighbour in every time zone.
+    const ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    owner.items.set({entry(QStringLiteral("dated.txt"), false, 1, QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC).toSecsSinceEpoch())});
+    const QString date = rows.index(0, DeviceFileTableModel::modifiedColumn).data().toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1[123]\.12\.2026 \d{2}:\d{2}$)")).match(date).hasMatch())
+        << date.toStdString();
 }
 
 TEST(FileManagerScreen, BothPanesListTheirFoldersAndCountThem)
