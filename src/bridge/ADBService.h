@@ -63,6 +63,10 @@ public:
     // counts as a failure whatever the exit code.
     static std::optional<QString> installFailure(const CommandResult &result);
     QCoro::Task<CommandResult> pullAPK(QString remotePath, QString destination, QString serial) const;
+    // Why a pull copied nothing, in adb's own words: its last error line without "adb: error: "
+    // and the quoted paths ("No space left on device" of "cannot write '…': No space left on
+    // device"); none when the run succeeded.
+    static std::optional<QString> pullFailure(const CommandResult &result);
     QCoro::Task<CommandResult> pullDeviceItem(QString remotePath, QString destination, QString serial) const;
     QCoro::Task<CommandResult> captureScreenshot(QString serial, QString destination) const;
 

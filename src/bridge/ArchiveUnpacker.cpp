@@ -23,7 +23,7 @@ QString refused(const QString &reason)
 
 QString tooLarge(qint64 maxTotalBytes)
 {
-    return refused(QStringLiteral("распакованный объём больше %1 МиБ").arg(maxTotalBytes / (1024 * 1024)));
+    return refused(QStringLiteral("распакованный объём больше %1\u00a0МиБ").arg(maxTotalBytes / (1024 * 1024)));
 }
 
 // Names are judged with both separators, as some unpackers turn "\" into "/".

@@ -29,8 +29,7 @@ qint64 scaled(qint64 bytes, const Unit &unit)
 QString grouped(qint64 whole)
 {
     QString digits = QString::number(whole);
-    // Thousands are grouped with a no-break space so the last plain space still
-    // separates the number from the unit.
+    // Thousands are grouped with a no-break space: a number never breaks inside either.
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QChar(0x00A0));
     return digits;
@@ -68,7 +67,7 @@ QString shortText(std::optional<qint64> bytes)
         if (!fraction.isEmpty())
             text += QLatin1Char(',') + fraction;
     }
-    return text + QLatin1Char(' ') + QString::fromUtf16(units[u].name);
+    return text + kUnitSpace + QString::fromUtf16(units[u].name);
 }
 
 Split split(std::optional<qint64> bytes)
@@ -76,7 +75,7 @@ Split split(std::optional<qint64> bytes)
     const QString text = shortText(bytes);
     if (text == QStringLiteral("—"))
         return {text, QString()};
-    const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+    const qsizetype space = text.lastIndexOf(kUnitSpace);
     if (space < 0)
         return {text, QString()};
     return {text.left(space), text.mid(space + 1)};

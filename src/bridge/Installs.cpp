@@ -106,6 +106,32 @@ std::optional<QString> ADBService::installFailure(const CommandResult &result)
     return QStringLiteral("код завершения %1").arg(result.exitCode);
 }
 
+std::optional<QString> ADBService::pullFailure(const CommandResult &result)
+{
+    if (result.succeeded())
+        return std::nullopt;
+    // adb says why on its error stream; progress and counts go to the output.
+    QString line;
+    for (const QString &text : {result.stdErr, result.stdOut}) {
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (auto it = lines.crbegin(); it != lines.crend() && line.isEmpty(); ++it)
+            line = it->trimmed();
+        if (!line.isEmpty())
+            break;
+    }
+    if (line.isEmpty())
+        return QStringLiteral("код завершения %1").arg(result.exitCode);
+    for (const QLatin1String prefix : {QLatin1String("adb: "), QLatin1String("error: ")})
+        if (line.startsWith(prefix))
+            line = line.mid(prefix.size());
+    // "cannot write '<path>': <reason>", "failed to copy '<from>' to '<to>': <reason>": the
+    // reason follows the last quoted path.
+    const qsizetype quoted = line.lastIndexOf(QStringLiteral("': "));
+    if (quoted >= 0 && quoted + 3 < line.size())
+        return line.mid(quoted + 3);
+    return line;
+}
+
 QCoro::Task<CommandResult> ADBService::pullAPK(QString remotePath, QString destination, QString serial) const
 {
     co_return co_await run({QStringLiteral("pull"), remotePath, destination}, serial);

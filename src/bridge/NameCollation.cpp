@@ -1,11 +1,11 @@
 #include "NameCollation.h"
 
-#include <QLocale>
+#include "InterfaceLocale.h"
 
 const QCollator &NameCollation::collator()
 {
     thread_local const QCollator c = [] {
-        QCollator made{QLocale(QLocale::Russian, QLocale::Russia)};
+        QCollator made{InterfaceLocale::locale()};
         made.setCaseSensitivity(Qt::CaseInsensitive);
         made.setNumericMode(false);
         return made;

@@ -38,9 +38,12 @@ struct Pipe {
     ~Pipe() { closeRead(); closeWrite(); }
 };
 
-CommandResult startFailure(const QString &executable, int error)
+ChildRun startFailure(const QString &executable, int error)
 {
-    return CommandResult{-1, QString(), startFailureText(executable, error)};
+    ChildRun run;
+    run.exitCode = -1;
+    run.startError = startFailureText(executable, error);
+    return run;
 }
 
 // The children of `runProcess` still running, each the leader of its own group. A pid leaves the
@@ -171,7 +174,12 @@ QThreadPool *processThreadPool()
     return pool;
 }
 
-CommandResult runProcess(const QString &executable, const QStringList &arguments, RunTimeout timeout)
+QString timeoutNote(std::chrono::milliseconds timeout)
+{
+    return QStringLiteral("Команда не завершилась за %1 с и была остановлена.").arg(double(timeout.count()) / 1000.0);
+}
+
+ChildRun runChild(const QString &executable, const QStringList &arguments, RunTimeout timeout)
 {
     Pipe out, err;
     if (!out.open() || !err.open())
@@ -182,8 +190,12 @@ CommandResult runProcess(const QString &executable, const QStringList &arguments
     {
         LiveChildren &live = liveChildren();
         const std::lock_guard lock(live.mutex);
-        if (live.ending)
-            return CommandResult{-1, QString(), QStringLiteral("Приложение завершается: команда не запущена.")};
+        if (live.ending) {
+            ChildRun refused;
+            refused.exitCode = -1;
+            refused.startError = QStringLiteral("Приложение завершается: команда не запущена.");
+            return refused;
+        }
         const int spawnError = spawnChild(executable, arguments, out.write, err.write, true, &pid);
         if (spawnError != 0)
             return startFailure(executable, spawnError);
@@ -250,18 +262,28 @@ CommandResult runProcess(const QString &executable, const QStringList &arguments
     }
     const int status = reap(pid);
 
-    CommandResult result;
-    result.stdOut = strictUtf8(outBytes);
-    result.stdErr = strictUtf8(errBytes);
-    if (timedOut) {
-        result.exitCode = -1;
-        const QString note = QStringLiteral("Команда не завершилась за %1 с и была остановлена.")
-                                 .arg(double(timeout->count()) / 1000.0);
+    ChildRun run;
+    run.stdOut = std::move(outBytes);
+    run.stdErr = std::move(errBytes);
+    run.timedOut = timedOut;
+    if (timedOut)
+        run.exitCode = -1;
+    else if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.exitCode = WTERMSIG(status);
+    return run;
+}
+
+CommandResult runProcess(const QString &executable, const QStringList &arguments, RunTimeout timeout)
+{
+    const ChildRun run = runChild(executable, arguments, timeout);
+    if (!run.startError.isEmpty())
+        return CommandResult{-1, QString(), run.startError};
+    CommandResult result{run.exitCode, strictUtf8(run.stdOut), strictUtf8(run.stdErr)};
+    if (run.timedOut) {
+        const QString note = timeoutNote(*timeout);
         result.stdErr = result.stdErr.trimmed().isEmpty() ? note : result.stdErr + QLatin1Char('\n') + note;
-    } else if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.exitCode = WTERMSIG(status);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "CommandResult.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <sys/types.h>
@@ -12,6 +13,21 @@
 class QThreadPool;
 
 using RunTimeout = std::optional<std::chrono::milliseconds>;
+
+// One child's run, its output undecoded: what `runProcess` decodes and `runProcessRaw` hands on.
+struct ChildRun {
+    int exitCode = 0;   // -1 when it could not start or ran out of time
+    QByteArray stdOut;
+    QByteArray stdErr;
+    QString startError; // why it could not start
+    bool timedOut = false;
+};
+
+// The one blocking procedure behind both: the child in a process group of its own, known to
+// `endChildProcesses` while it runs, ended with its group when `timeout` expires.
+ChildRun runChild(const QString &executable, const QStringList &arguments, RunTimeout timeout);
+// "Команда не завершилась за … с и была остановлена."
+QString timeoutNote(std::chrono::milliseconds timeout);
 
 // Runs one child process to its end and collects both output streams (blocking).
 // Standard input is /dev/null. A child still running when `timeout` expires is

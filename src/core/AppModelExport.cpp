@@ -104,22 +104,31 @@ QCoro::Task<void> AppModel::exportPackages(QStringList packageNames, QString fol
                 ++copied;
                 ++apkFiles;
             } else {
-                failures << package + QStringLiteral(": не скачан ") + fileName;
+                // adb's reason (a full disk, a file gone from the device) is what the user can act on.
+                const std::optional<QString> why = ADBService::pullFailure(pulled);
+                failures << package + QStringLiteral(": не скачан ") + fileName
+                                + (why ? QStringLiteral(" (") + *why + QLatin1Char(')') : QString());
             }
         }
         if (copied == found.paths.size())
             ++exportedPackages;
+        // A package none of whose files came leaves no empty folder (rmdir keeps one that holds anything).
+        if (copied == 0)
+            QDir().rmdir(packageFolder);
     }
 
     busy.release();
     const QString where = QDir::toNativeSeparators(exportFolder);
+    // An export that saved nothing leaves no empty folder either; the record then names none.
+    const bool folderKept = apkFiles > 0 || !QDir().rmdir(exportFolder);
     if (!failures.isEmpty()) {
         const QString summary = QStringLiteral("Скачано пакетов: %1 из %2").arg(exportedPackages).arg(total);
         statusText.set(summary);
         packageExportErrorMessage.set(failures.join(QLatin1Char('\n')));
         appendLog(QStringLiteral("Выгрузка APK завершена с ошибками: ") + QString::number(failures.size()));
         // What was copied stays in the folder.
-        record(QStringLiteral("Выгрузка APK завершена с ошибками"), summary + QStringLiteral(" · ") + where, false);
+        record(QStringLiteral("Выгрузка APK завершена с ошибками"),
+               folderKept ? summary + QStringLiteral(" · ") + where : summary, false);
     } else {
         statusText.set(QStringLiteral("Скачано пакетов: %1, APK-файлов: %2").arg(exportedPackages).arg(apkFiles));
         appendLog(QStringLiteral("APK сохранены: ") + exportFolder);

@@ -15,7 +15,7 @@ namespace {
 
 DomainError tooLarge()
 {
-    return FileNaming::presetError(QStringLiteral("Файл пресета превышает допустимый размер 1 МБ"));
+    return FileNaming::presetError(QStringLiteral("Файл пресета превышает допустимый размер 1\u00a0МБ"));
 }
 
 DomainError readFailure(const QString &path, int error)

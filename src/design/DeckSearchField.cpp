@@ -11,9 +11,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,6 +107,7 @@ DeckSearchField::DeckSearchField(const QString &placeholder, std::optional<qreal
     if (width)
         setMaximumWidth(int(std::ceil(*width)));
     setSizePolicy(width ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::IBeamCursor); // a press anywhere on it reaches the text
 
     // Every change but the owner's own (typing, the clear button, undo, the context menu) is
     // an edit: the owner's filter must follow whatever the field shows.
@@ -159,6 +162,21 @@ void DeckSearchField::setFocused(bool focused)
         return;
     m_focused = focused;
     m_focus->animateTo(focused ? 1 : 0, Motion::resolve(Motion::quick(), A11y::reduceMotion()));
+}
+
+void DeckSearchField::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_edit->isEnabled()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // Left of the text is its start, right of it its end, as a press inside the line would give.
+    const QRect line = m_edit->geometry();
+    const QPoint inLine(std::clamp(event->position().toPoint().x(), line.left(), line.right()) - line.left(),
+                        line.height() / 2);
+    m_edit->setFocus(Qt::MouseFocusReason);
+    m_edit->setCursorPosition(m_edit->cursorPositionAt(inLine));
+    event->accept();
 }
 
 bool DeckSearchField::eventFilter(QObject *watched, QEvent *event)

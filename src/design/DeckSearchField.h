@@ -74,6 +74,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The whole field is the text's: a press on the magnifier, the padding or the key legend
+    // focuses the line and puts the cursor at the nearest place in it.
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

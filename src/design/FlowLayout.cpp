@@ -13,8 +13,54 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
+namespace {
+
+// A line's width and height from its items.
+void measure(FlowLayout::Line &line, const QList<QSizeF> &sizes, qreal spacing)
+{
+    line.width = spacing * qreal(std::max<qsizetype>(line.indices.size() - 1, 0));
+    line.height = 0;
+    for (int i : std::as_const(line.indices)) {
+        line.width += sizes[i].width();
+        line.height = std::max(line.height, sizes[i].height());
+    }
+}
+
+// An accompanied item alone on its line (flexible spaces and dividers aside) takes the last item
+// of the line before with it, when that line keeps another item and both fit on its own line.
+void accompany(QList<FlowLayout::Line> &lines, const QList<QSizeF> &sizes, qreal maxWidth, qreal spacing,
+               const QList<bool> &flexible, const QList<bool> &dividers, const QList<bool> &accompanied)
+{
+    const auto isItem = [&](int i) { return !flexible.value(i) && !dividers.value(i); };
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        FlowLayout::Line &line = lines[k];
+        FlowLayout::Line &before = lines[k - 1];
+        const qsizetype items = std::count_if(line.indices.begin(), line.indices.end(), isItem);
+        const auto alone = std::find_if(line.indices.begin(), line.indices.end(), isItem);
+        if (items != 1 || !accompanied.value(*alone))
+            continue;
+        if (std::count_if(before.indices.begin(), before.indices.end(), isItem) < 2)
+            continue;
+        // What goes down: the line's last item and whatever follows it there.
+        qsizetype from = before.indices.size() - 1;
+        while (!isItem(before.indices[from]))
+            --from;
+        FlowLayout::Line moved{before.indices.mid(from), 0, 0};
+        moved.indices += line.indices;
+        measure(moved, sizes, spacing);
+        if (moved.width > maxWidth)
+            continue;
+        before.indices.resize(from);
+        measure(before, sizes, spacing);
+        line = moved;
+    }
+}
+
+} // namespace
+
 QList<FlowLayout::Line> FlowLayout::lines(const QList<QSizeF> &sizes, qreal maxWidth, qreal spacing,
-                                         const QList<bool> &flexible, const QList<bool> &dividers)
+                                         const QList<bool> &flexible, const QList<bool> &dividers,
+                                         const QList<bool> &accompanied)
 {
     QList<Line> result;
     Line current;
@@ -54,6 +100,8 @@ QList<FlowLayout::Line> FlowLayout::lines(const QList<QSizeF> &sizes, qreal maxW
     }
     if (!current.indices.isEmpty())
         result.append(current);
+    if (accompanied.contains(true))
+        accompany(result, sizes, maxWidth, spacing, flexible, dividers, accompanied);
     if (!dividers.contains(true))
         return result;
     // A divider divides what stands on either side of it in its line: at a line's end or start,
@@ -70,22 +118,18 @@ QList<FlowLayout::Line> FlowLayout::lines(const QList<QSizeF> &sizes, qreal maxW
         line.indices = kept;
         if (line.indices.isEmpty())
             continue;
-        line.width = spacing * qreal(line.indices.size() - 1);
-        line.height = 0;
-        for (int i : line.indices) {
-            line.width += sizes[i].width();
-            line.height = std::max(line.height, sizes[i].height());
-        }
+        measure(line, sizes, spacing);
         divided.append(line);
     }
     return divided;
 }
 
 QSizeF FlowLayout::sizeThatFits(const QList<QSizeF> &sizes, std::optional<qreal> proposed, qreal spacing,
-                                qreal lineSpacing, const QList<bool> &flexible, const QList<bool> &dividers)
+                                qreal lineSpacing, const QList<bool> &flexible, const QList<bool> &dividers,
+                                const QList<bool> &accompanied)
 {
     const qreal maxWidth = proposed.value_or(std::numeric_limits<qreal>::infinity());
-    const QList<Line> ls = lines(sizes, maxWidth, spacing, flexible, dividers);
+    const QList<Line> ls = lines(sizes, maxWidth, spacing, flexible, dividers, accompanied);
     qreal height = 0, widest = 0;
     for (const Line &l : ls) {
         height += l.height;
@@ -98,11 +142,12 @@ QSizeF FlowLayout::sizeThatFits(const QList<QSizeF> &sizes, std::optional<qreal>
 }
 
 QList<QRectF> FlowLayout::place(const QList<QSizeF> &sizes, const QRectF &bounds, qreal spacing, qreal lineSpacing,
-                                const QList<bool> &flexible, const QList<bool> &dividers)
+                                const QList<bool> &flexible, const QList<bool> &dividers,
+                                const QList<bool> &accompanied)
 {
     QList<QRectF> rects(sizes.size());
     qreal y = bounds.top();
-    for (const Line &line : lines(sizes, bounds.width(), spacing, flexible, dividers)) {
+    for (const Line &line : lines(sizes, bounds.width(), spacing, flexible, dividers, accompanied)) {
         // The flexible spaces of a line share what the line leaves of the width.
         const qsizetype spaces = std::count_if(line.indices.begin(), line.indices.end(),
                                                [&](int i) { return flexible.value(i); });
@@ -151,6 +196,12 @@ void FlowLayout::addDivider(QWidget *divider)
     m_dividers.append(m_items.last());
 }
 
+void FlowLayout::addAccompaniedWidget(QWidget *widget)
+{
+    addWidget(widget);
+    m_accompanied.append(m_items.last());
+}
+
 bool FlowLayout::isFlexible(QLayoutItem *item) const
 {
     if (item->spacerItem())
@@ -172,6 +223,13 @@ QList<bool> FlowLayout::dividerItems() const
         flags.append(m_dividers.contains(item));
     return flags;
 }
+QList<bool> FlowLayout::accompaniedItems() const
+{
+    QList<bool> flags;
+    for (QLayoutItem *item : m_items)
+        flags.append(m_accompanied.contains(item));
+    return flags;
+}
 
 int FlowLayout::count() const { return int(m_items.size()); }
 QLayoutItem *FlowLayout::itemAt(int index) const { return m_items.value(index); }
@@ -182,6 +240,7 @@ QLayoutItem *FlowLayout::takeAt(int index)
         return nullptr;
     m_flexibleWidgets.removeAll(m_items.at(index));
     m_dividers.removeAll(m_items.at(index));
+    m_accompanied.removeAll(m_items.at(index));
     return m_items.takeAt(index);
 }
 
@@ -204,8 +263,9 @@ int FlowLayout::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const qreal inner = width - m.left() - m.right();
-    return int(std::ceil(
-               sizeThatFits(itemSizes(), inner, m_spacing, m_lineSpacing, flexibleItems(), dividerItems()).height()))
+    return int(std::ceil(sizeThatFits(itemSizes(), inner, m_spacing, m_lineSpacing, flexibleItems(), dividerItems(),
+                                      accompaniedItems())
+                             .height()))
            + m.top() + m.bottom();
 }
 
@@ -231,7 +291,8 @@ void FlowLayout::setGeometry(const QRect &rect)
     const QRectF inner = QRectF(rect).marginsRemoved(QMarginsF(contentsMargins()));
     const QList<QSizeF> sizes = itemSizes();
     const QList<bool> dividers = dividerItems();
-    const QList<QRectF> rects = place(sizes, inner, m_spacing, m_lineSpacing, flexibleItems(), dividers);
+    const QList<QRectF> rects =
+        place(sizes, inner, m_spacing, m_lineSpacing, flexibleItems(), dividers, accompaniedItems());
     for (int i = 0; i < m_items.size(); ++i) {
         if (dividers[i]) {
             // Shown where it stands between two items; a widget keeps its minimum size, so one

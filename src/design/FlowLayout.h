@@ -18,7 +18,8 @@
 // after it sit at the line's trailing edge; when the item after it starts a new line, the space
 // starts that line too. A divider stands only between two items of one line: where it would
 // end or start a line, or follow another divider, the layout hides it (it still counts when
-// lines break, so they stay put).
+// lines break, so they stay put). An accompanied item never stands alone on a line that the
+// line before could share: the last item of that line goes down with it when both fit.
 class FlowLayout : public QLayout {
     Q_OBJECT
 public:
@@ -37,15 +38,19 @@ public:
         bool operator==(const Line &) const = default;
     };
     // The line breaking on item sizes (pure, for the layout and its tests); `flexible` marks the
-    // flexible spaces, `dividers` the dividers (left out of a line they would end or start).
+    // flexible spaces, `dividers` the dividers (left out of a line they would end or start),
+    // `accompanied` the items that never stand alone on a line the line before could share.
     static QList<Line> lines(const QList<QSizeF> &sizes, qreal maxWidth, qreal spacing,
-                             const QList<bool> &flexible = {}, const QList<bool> &dividers = {});
+                             const QList<bool> &flexible = {}, const QList<bool> &dividers = {},
+                             const QList<bool> &accompanied = {});
     // Reported size for an offered width (nullopt or infinity: unlimited).
     static QSizeF sizeThatFits(const QList<QSizeF> &sizes, std::optional<qreal> proposedWidth, qreal spacing,
-                               qreal lineSpacing, const QList<bool> &flexible = {}, const QList<bool> &dividers = {});
+                               qreal lineSpacing, const QList<bool> &flexible = {}, const QList<bool> &dividers = {},
+                               const QList<bool> &accompanied = {});
     // Where every item is placed in `bounds`; an item left out of every line gets an empty rectangle.
     static QList<QRectF> place(const QList<QSizeF> &sizes, const QRectF &bounds, qreal spacing, qreal lineSpacing,
-                               const QList<bool> &flexible = {}, const QList<bool> &dividers = {});
+                               const QList<bool> &flexible = {}, const QList<bool> &dividers = {},
+                               const QList<bool> &accompanied = {});
 
     // A space of at least `minimum` that widens to push the rest of its line to the trailing edge.
     void addFlexibleSpace(qreal minimum = 0);
@@ -54,6 +59,9 @@ public:
     void addFlexibleWidget(QWidget *widget);
     // A divider between groups of items (a vertical hairline); its visibility is the layout's.
     void addDivider(QWidget *divider);
+    // A widget that never stands alone on a line (a bar's trailing box or count): when it would
+    // start a line by itself, the last item of the line before goes down with it.
+    void addAccompaniedWidget(QWidget *widget);
 
     void addItem(QLayoutItem *item) override;
     int count() const override;
@@ -70,11 +78,13 @@ private:
     QList<QSizeF> itemSizes() const;
     QList<bool> flexibleItems() const;
     QList<bool> dividerItems() const;
+    QList<bool> accompaniedItems() const;
     bool isFlexible(QLayoutItem *item) const;
 
     QList<QLayoutItem *> m_items;
     QList<QLayoutItem *> m_flexibleWidgets;
     QList<QLayoutItem *> m_dividers;
+    QList<QLayoutItem *> m_accompanied;
     qreal m_spacing = Space::s;
     qreal m_lineSpacing = Space::s;
 };

@@ -153,7 +153,9 @@ protected:
         type(path);
         key(Qt::Key_Return);
         ASSERT_TRUE(eventually([&] { return shows(window, side, expected); }))
-            << "the pane shows " << rows(window, side).join(QStringLiteral(" | ")).toStdString();
+            << "the pane does not come to " << path.toStdString() << ": it shows "
+            << rows(window, side).join(QStringLiteral(" | ")).toStdString() << "; the status line says \""
+            << status(window).toStdString() << "\"";
     }
 
     // Selects exactly `names` in a pane: a plain click, then clicks with Control held.
@@ -202,19 +204,19 @@ protected:
         const Tree deviceBefore = treeOf(storageRoot());
         const int bootsBefore = phone->device().value(QStringLiteral("boot_count")).toInt();
 
-        goToFolder(window, FileManagerSide::local, computerFolder, {kQuoted, kDollar, kDash, kCyrillic});
-        goToFolder(window, FileManagerSide::device, deviceFolder, {kDeviceDash, kDeviceDollar, kDeviceCyrillic});
+        ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {kQuoted, kDollar, kDash, kCyrillic}));
+        ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, deviceFolder, {kDeviceDash, kDeviceDollar, kDeviceCyrillic}));
 
         // Upload through the transfer column.
-        select(window, FileManagerSide::local, {kQuoted, kDollar, kDash, kCyrillic});
+        ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::local, {kQuoted, kDollar, kDash, kCyrillic}));
         click(find(QStringLiteral("Скопировать выбранное с компьютера на Android"), window));
-        waitForStatus(window, QStringLiteral("Скопировано на Android: 4 из 4"));
+        ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на Android: 4 из 4")));
         ASSERT_TRUE(eventually([&] { return shows(window, FileManagerSide::device, {kQuoted, kDollar, kDash, kCyrillic}); }));
 
         // Download through the transfer column.
-        select(window, FileManagerSide::device, {kDeviceDash, kDeviceDollar, kDeviceCyrillic});
+        ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::device, {kDeviceDash, kDeviceDollar, kDeviceCyrillic}));
         click(find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window));
-        waitForStatus(window, QStringLiteral("Скопировано на компьютер: 3 из 3"));
+        ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на компьютер: 3 из 3")));
         ASSERT_TRUE(eventually([&] {
             return shows(window, FileManagerSide::local, {kDeviceDash, kDeviceDollar, kDeviceCyrillic});
         }));
@@ -222,42 +224,42 @@ protected:
         // A new device folder through the pane's button, confirmed with Return.
         const QString deviceNew = QStringLiteral("$(id) -p 'папка'");
         click(paneButton(window, FileManagerSide::device, QStringLiteral("Новая папка")));
-        answerName(deviceNew);
+        ASSERT_NO_FATAL_FAILURE(answerName(deviceNew));
         ASSERT_TRUE(eventually([&] { return shows(window, FileManagerSide::device, {deviceNew}); }));
 
         // A new computer folder through the context menu, confirmed with the dialog's button.
         const QString computerNew = QStringLiteral("\"x\" -v $(pwd)");
-        rightClickRow(window, FileManagerSide::local, QStringLiteral("keep.txt"));
-        chooseInMenu(QStringLiteral("Новая папка"));
-        answerName(computerNew, QStringLiteral("Создать"));
+        ASSERT_NO_FATAL_FAILURE(rightClickRow(window, FileManagerSide::local, QStringLiteral("keep.txt")));
+        ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Новая папка")));
+        ASSERT_NO_FATAL_FAILURE(answerName(computerNew, QStringLiteral("Создать")));
         ASSERT_TRUE(eventually([&] { return shows(window, FileManagerSide::local, {computerNew}); }));
 
         // A device rename through the context menu (the row right-clicked is the one renamed).
         const QString deviceRenamed = QStringLiteral("-rf 'renamed' $(x)");
-        rightClickRow(window, FileManagerSide::device, kDash);
-        chooseInMenu(QStringLiteral("Переименовать"));
-        answerName(deviceRenamed);
+        ASSERT_NO_FATAL_FAILURE(rightClickRow(window, FileManagerSide::device, kDash));
+        ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Переименовать")));
+        ASSERT_NO_FATAL_FAILURE(answerName(deviceRenamed));
         ASSERT_TRUE(eventually([&] {
             return shows(window, FileManagerSide::device, {deviceRenamed}) && !rows(window, FileManagerSide::device).contains(kDash);
         }));
 
         // A computer rename through the pane's button.
         const QString computerRenamed = QStringLiteral("Лог \"-n\".log");
-        select(window, FileManagerSide::local, {kDeviceDash});
+        ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::local, {kDeviceDash}));
         click(paneButton(window, FileManagerSide::local, QStringLiteral("Переименовать")));
-        answerName(computerRenamed, QStringLiteral("Переименовать"));
+        ASSERT_NO_FATAL_FAILURE(answerName(computerRenamed, QStringLiteral("Переименовать")));
         ASSERT_TRUE(eventually([&] { return shows(window, FileManagerSide::local, {computerRenamed}); }));
 
         // A device delete through the pane's button.
-        select(window, FileManagerSide::device, {kDeviceDollar});
+        ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::device, {kDeviceDollar}));
         click(paneButton(window, FileManagerSide::device, QStringLiteral("Удалить")));
-        answer(QStringLiteral("Удалить безвозвратно"));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Удалить безвозвратно")));
         ASSERT_TRUE(eventually([&] { return !rows(window, FileManagerSide::device).contains(kDeviceDollar); }));
 
         // A computer delete through the context menu: to the Trash.
-        rightClickRow(window, FileManagerSide::local, kDollar);
-        chooseInMenu(QStringLiteral("Переместить в Корзину"));
-        answer(QStringLiteral("Переместить в Корзину"));
+        ASSERT_NO_FATAL_FAILURE(rightClickRow(window, FileManagerSide::local, kDollar));
+        ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Переместить в Корзину")));
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Переместить в Корзину")));
         ASSERT_TRUE(eventually([&] { return !rows(window, FileManagerSide::local).contains(kDollar); }));
         settle();
         expectNoAlert();
@@ -330,26 +332,29 @@ TEST_F(FilesRoad, ANameThatIsNotUtf8LeavesTheRestOfTheFolderUsable)
     ASSERT_EQ(::write(fd, "x", 1), 1);
     ::close(fd);
 
-    goTo(AppRoute::files);
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
     QWidget *window = mainWindow();
     const QString shownBad = QStringLiteral("bad") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".txt");
-    goToFolder(window, FileManagerSide::device, folder, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), shownBad});
+    // Each step stops the road when it fails: a later one would only wait out its own time on a
+    // pane that never came.
+    ASSERT_NO_FATAL_FAILURE(
+        goToFolder(window, FileManagerSide::device, folder, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), shownBad}));
     EXPECT_EQ(status(window), QStringLiteral("Объектов на Android: 3 · недоступны (имя не в UTF-8): 1"));
     expectNoAlert();
 
     // A click on it selects nothing; the download stays unavailable.
     QWidget *download = find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window);
-    clickRow(table(window, FileManagerSide::device), shownBad);
+    ASSERT_NO_FATAL_FAILURE(clickRow(table(window, FileManagerSide::device), shownBad));
     settle();
     ASSERT_TRUE(table(window, FileManagerSide::device));
     EXPECT_TRUE(table(window, FileManagerSide::device)->selectionModel()->selectedRows().isEmpty());
     EXPECT_FALSE(download->isEnabled());
 
     // The other names are reached as usual.
-    goToFolder(window, FileManagerSide::local, computerFolder, {QStringLiteral("keep.txt")});
-    select(window, FileManagerSide::device, {QStringLiteral("a.txt")});
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {QStringLiteral("keep.txt")}));
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::device, {QStringLiteral("a.txt")}));
     click(download);
-    waitForStatus(window, QStringLiteral("Скопировано на компьютер: 1 из 1"));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на компьютер: 1 из 1")));
     QFile copied(computerFolder + QStringLiteral("/a.txt"));
     EXPECT_TRUE(copied.open(QIODevice::ReadOnly) && copied.readAll() == "a");
 }

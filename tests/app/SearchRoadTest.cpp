@@ -41,8 +41,9 @@ protected:
         return count.pattern().isEmpty() ? QStringList{} : shownTexts().filter(count);
     }
 
-    // Types a filter into the field, sees the list shrink, then clears the field with its own ×
-    // (a mouse click): the whole list and its count come back, and the focus stays in the field.
+    // Clicks the field's magnifier, types a filter, sees the list shrink, then clears the field
+    // with its own × (a mouse click): the whole list and its count come back, and the focus stays
+    // in the field.
     void filterAndClear(const Search &s)
     {
         SCOPED_TRACE(s.name);
@@ -58,8 +59,12 @@ protected:
         const QString filter = s.filterFrom(full);
         ASSERT_FALSE(filter.isEmpty());
 
-        click(edit);
-        ASSERT_TRUE(edit->hasFocus());
+        // The user aims at the magnifier at the field's leading end: it is the field's too.
+        DeckSearchField *search = searchFieldOf(edit);
+        ASSERT_TRUE(search);
+        ASSERT_GT(edit->x(), 0);
+        click(search, QPoint(edit->x() / 2, search->height() / 2));
+        ASSERT_TRUE(edit->hasFocus()) << "a click on the magnifier leaves the field unfocused";
         type(filter);
         ASSERT_TRUE(eventually([&] {
             const QStringList rows = rowTexts(list);
@@ -69,8 +74,6 @@ protected:
         if (!s.count.pattern().isEmpty())
             EXPECT_NE(counts(s.count), fullCount);
 
-        DeckSearchField *search = searchFieldOf(edit);
-        ASSERT_TRUE(search);
         QWidget *cross = find(QStringLiteral("Очистить поиск"), search);
         ASSERT_TRUE(cross);
         click(cross);
@@ -91,8 +94,8 @@ QString oneRowsName(const QStringList &rows)
     return rows.isEmpty() ? QString() : rows.at(rows.size() / 2);
 }
 
-// Every list screen's search field, typed into and cleared with its own ×: the whole list and
-// the count the screen shows come back, as the empty field promises.
+// Every list screen's search field, reached by its magnifier, typed into and cleared with its
+// own ×: the whole list and the count the screen shows come back, as the empty field promises.
 TEST_F(SearchRoad, EverySearchFieldsCrossBringsTheWholeListBack)
 {
     const QList<Search> searches = {

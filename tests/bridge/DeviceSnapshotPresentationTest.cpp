@@ -2,6 +2,8 @@
 #include "bridge/DeviceSnapshot.h"
 #include "bridge/DeviceText.h"
 
+#include <QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,20 +133,26 @@ TEST(BytesFormatting, ShortAndSplit)
         {std::nullopt, QStringLiteral("—"), QStringLiteral("—"), QString()},
         {0, QStringLiteral("—"), QStringLiteral("—"), QString()},
         {-42, QStringLiteral("—"), QStringLiteral("—"), QString()},
-        {1, QStringLiteral("1 КБ"), QStringLiteral("1"), QStringLiteral("КБ")},
-        {12'345, QStringLiteral("12 КБ"), QStringLiteral("12"), QStringLiteral("КБ")},
-        {999'999, QStringLiteral("1 МБ"), QStringLiteral("1"), QStringLiteral("МБ")},
-        {1'500'000, QStringLiteral("1,5 МБ"), QStringLiteral("1,5"), QStringLiteral("МБ")},
-        {45'000'000, QStringLiteral("45 МБ"), QStringLiteral("45"), QStringLiteral("МБ")},
-        {3'256'000'000, QStringLiteral("3,26 ГБ"), QStringLiteral("3,26"), QStringLiteral("ГБ")},
-        {128'000'000'000, QStringLiteral("128 ГБ"), QStringLiteral("128"), QStringLiteral("ГБ")},
-        {2'000'000'000'000, QStringLiteral("2\u00a0000 ГБ"), QStringLiteral("2\u00a0000"), QStringLiteral("ГБ")},
-        {std::numeric_limits<qint64>::max(), QStringLiteral("9\u00a0223\u00a0372\u00a0036,85 ГБ"),
+        {1, QStringLiteral("1\u00a0КБ"), QStringLiteral("1"), QStringLiteral("КБ")},
+        {12'345, QStringLiteral("12\u00a0КБ"), QStringLiteral("12"), QStringLiteral("КБ")},
+        {999'999, QStringLiteral("1\u00a0МБ"), QStringLiteral("1"), QStringLiteral("МБ")},
+        {1'500'000, QStringLiteral("1,5\u00a0МБ"), QStringLiteral("1,5"), QStringLiteral("МБ")},
+        {45'000'000, QStringLiteral("45\u00a0МБ"), QStringLiteral("45"), QStringLiteral("МБ")},
+        {3'256'000'000, QStringLiteral("3,26\u00a0ГБ"), QStringLiteral("3,26"), QStringLiteral("ГБ")},
+        {128'000'000'000, QStringLiteral("128\u00a0ГБ"), QStringLiteral("128"), QStringLiteral("ГБ")},
+        {2'000'000'000'000, QStringLiteral("2\u00a0000\u00a0ГБ"), QStringLiteral("2\u00a0000"), QStringLiteral("ГБ")},
+        {std::numeric_limits<qint64>::max(), QStringLiteral("9\u00a0223\u00a0372\u00a0036,85\u00a0ГБ"),
          QStringLiteral("9\u00a0223\u00a0372\u00a0036,85"), QStringLiteral("ГБ")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Bytes::shortText(c.bytes), c.text) << c.text.toStdString();
         EXPECT_EQ(Bytes::split(c.bytes), (Bytes::Split{c.value, c.unit})) << c.text.toStdString();
+        // A text that wraps never parts a number from its unit: no line may break inside a size.
+        const QString inText = QStringLiteral("Освободится ") + c.text + QStringLiteral(" сейчас");
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, inText);
+        breaks.setPosition(QStringLiteral("Освободится ").size() + 1);
+        EXPECT_GE(breaks.toNextBoundary(), QStringLiteral("Освободится ").size() + c.text.size())
+            << c.text.toStdString();
     }
 }
 

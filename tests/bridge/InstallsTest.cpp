@@ -390,4 +390,37 @@ TEST(InstallFailure, NamesAdbsReasonOrItsLastLine)
         EXPECT_EQ(ADBService::installFailure(c.result), c.reason) << c.what;
 }
 
+// Why a pull saved no file, as the export's dialog says it: the reason after adb's quoted paths.
+TEST(PullFailure, NamesAdbsReason)
+{
+    struct Case {
+        const char *what;
+        CommandResult result;
+        std::optional<QString> reason;
+    };
+    const QList<Case> cases{
+        {"pulled", {0, QStringLiteral("/data/app/a/base.apk: 1 file pulled, 0 skipped.\n"), {}}, std::nullopt},
+        {"a full disk",
+         {1, {}, QStringLiteral("adb: error: cannot write '/home/u/Kestrel-Export-1/com.a/base.apk': No space left on device\n")},
+         QStringLiteral("No space left on device")},
+        {"a quote and a colon in the path",
+         {1, {}, QStringLiteral("adb: error: cannot create '/home/u/it's: here/base.apk': Permission denied\n")},
+         QStringLiteral("Permission denied")},
+        {"the device's refusal",
+         {1, QStringLiteral("[ 10%] /data/app/a/base.apk\n"),
+          QStringLiteral("adb: error: failed to copy '/data/app/a/base.apk' to '/tmp/base.apk': remote Permission denied\n")},
+         QStringLiteral("remote Permission denied")},
+        {"a file gone from the device",
+         {1, {}, QStringLiteral("adb: error: failed to stat remote object '/data/app/a/base.apk': No such file or directory\n")},
+         QStringLiteral("No such file or directory")},
+        {"no device", {1, {}, QStringLiteral("error: device '127.0.0.1:5555' not found\n")},
+         QStringLiteral("device '127.0.0.1:5555' not found")},
+        {"our own time limit", {-1, {}, QStringLiteral("Команда не завершилась за 10 с и была остановлена.")},
+         QStringLiteral("Команда не завершилась за 10 с и была остановлена.")},
+        {"nothing said", {1, {}, {}}, QStringLiteral("код завершения 1")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ADBService::pullFailure(c.result), c.reason) << c.what;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "bridge/ADBService.h"
 #include "bridge/ProcessExecution.h"
+#include "bridge/RawProcess.h"
 
 #include "FakeTool.h"
 #include "TestSupport.h"
@@ -108,15 +109,25 @@ TEST(RunProcess, ChildrenStillRunningEndWithTheApplication)
     QFuture<CommandResult> endless = inPool(QStringLiteral("touch '%1'; sleep 60").arg(dir.filePath(QStringLiteral("endless"))));
     QFuture<CommandResult> stubborn =
         inPool(QStringLiteral("trap '' TERM; touch '%1'; sleep 60").arg(dir.filePath(QStringLiteral("stubborn"))));
-    ASSERT_TRUE(waitUntil([&] { return started(QStringLiteral("endless")) && started(QStringLiteral("stubborn")); }));
+    // A run read as bytes (a device folder's listing, a screenshot) ends with them: one that
+    // waited on a phone without end held the pool, and a test's end, for as long.
+    const QString rawScript = QStringLiteral("touch '%1'; sleep 60").arg(dir.filePath(QStringLiteral("raw")));
+    QFuture<RawCommandResult> raw = QtConcurrent::run(processThreadPool(), [rawScript] {
+        return runProcessRaw(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), rawScript});
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        return started(QStringLiteral("endless")) && started(QStringLiteral("stubborn")) && started(QStringLiteral("raw"));
+    }));
     QElapsedTimer t;
     t.start();
     endChildProcesses(std::chrono::milliseconds(100));
     EXPECT_LT(t.elapsed(), 20000);
     ASSERT_TRUE(endless.isFinished());
     ASSERT_TRUE(stubborn.isFinished());
+    ASSERT_TRUE(raw.isFinished()) << "a run read as bytes outlived the application";
     EXPECT_EQ(endless.result().exitCode, SIGTERM);
     EXPECT_EQ(stubborn.result().exitCode, SIGKILL);
+    EXPECT_EQ(raw.result().exitCode, SIGTERM);
 
     EXPECT_EQ(sh(QStringLiteral("exit 3")).exitCode, 3);
 }

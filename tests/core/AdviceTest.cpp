@@ -54,7 +54,7 @@ TEST(Advice, AllEightRulesInOrderWithTheirFixedTexts)
          QStringLiteral("Занято 88% раздела /data. Освободите место, иначе обновления и установка приложений начнут "
                         "завершаться ошибкой."),
          Tone::warning, AppRoute::debloat, QStringLiteral("Перейти к очистке")},
-        {QStringLiteral("reclaim"), QStringLiteral("sparkles"), QStringLiteral("Можно освободить 1,5 МБ"),
+        {QStringLiteral("reclaim"), QStringLiteral("sparkles"), QStringLiteral("Можно освободить 1,5\u00a0МБ"),
          QStringLiteral("4 предустановленных приложений отмечены как безопасные для отключения. Действие обратимо."),
          Tone::accent, AppRoute::debloat, QStringLiteral("Показать список")},
         {QStringLiteral("battery"), QStringLiteral("battery.25"), QStringLiteral("Состояние батареи: Перегрев"),

@@ -235,10 +235,13 @@ TEST_F(Export, CopiesEveryApkIntoAFolderPerPackage)
     EXPECT_EQ(h->statusText(), QStringLiteral("Скачано пакетов: 0 из 2"));
     EXPECT_EQ(h->packageExportErrorMessage(),
               QStringLiteral("com.a.one: не скачан base.apk\ncom.a.one: не скачан base-2.apk\ncom.b.two: не скачан base.apk"));
-    const QString folder = exportFolder();
+    // The folders were made for the files (the pulls name them); nothing came, so none is left.
+    ASSERT_EQ(h.fake.calls().size(), 5);
+    const QString folder = QFileInfo(h.fake.calls().at(1).last()).path().section(QLatin1Char('/'), 0, -2);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kestrel-Export-\\d{8}-\\d{6}$")).match(QFileInfo(folder).fileName()).hasMatch())
         << folder.toStdString();
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/com.a.one")).isDir());
+    EXPECT_EQ(QFileInfo(folder).path(), dir.path());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
     const QList<QStringList> expected{
         pmPath(QStringLiteral("com.a.one")),
         onDevice({QStringLiteral("pull"), QStringLiteral("/data/app/one/base.apk"), folder + QStringLiteral("/com.a.one/base.apk")}),
@@ -297,6 +300,64 @@ TEST_F(Export, CountsPackagesAndFilesAndListsFailures)
     EXPECT_EQ(h->recentOperations().first().detail, QStringLiteral("APK-файлов: 3 · ") + secondFolder);
     EXPECT_TRUE(h->recentOperations().first().succeeded);
     EXPECT_EQ(h->toasts().last().tone, Tone::success);
+}
+
+// A disk that fills up: the dialog says why each file was not saved, in adb's words, and no
+// folder is left empty; what came stays, and so does everything the chosen folder held before.
+TEST_F(Export, AFullDiskSaysWhyAndLeavesNoEmptyFolder)
+{
+    // A pull stand-in that writes the destination like adb does, and fails as adb does on a full
+    // disk for every file but the first package's base.apk (adb removes what it began to write).
+    QTemporaryDir bin;
+    const QString adb = bin.path() + QStringLiteral("/adb");
+    {
+        QFile script(adb);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "[ \"$1\" = -s ] && shift 2\n"
+                     "case \"$1\" in\n"
+                     "  pull) if [ \"$2\" = /data/app/one/base.apk ]; then printf 'APK' > \"$3\"; echo \"$2: 1 file pulled\";\n"
+                     "        else echo \"adb: error: cannot write '$3': No space left on device\" >&2; exit 1; fi;;\n"
+                     "  shell) case \"$4\" in\n"
+                     "      com.a.one) echo package:/data/app/one/base.apk; echo package:/data/app/one/split_x.apk;;\n"
+                     "      com.b.two) echo package:/data/app/two/base.apk;;\n"
+                     "    esac;;\n"
+                     "esac\n");
+    }
+    QFile::setPermissions(adb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    h->service = ADBService(adb);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("earlier/empty")));
+
+    runSync(h->exportPackages({QStringLiteral("com.a.one"), QStringLiteral("com.b.two")}, dir.path()));
+    EXPECT_EQ(h->packageExportErrorMessage(),
+              QStringLiteral("com.a.one: не скачан split_x.apk (No space left on device)\n"
+                             "com.b.two: не скачан base.apk (No space left on device)"));
+    EXPECT_EQ(h->statusText(), QStringLiteral("Скачано пакетов: 0 из 2"));
+    QStringList made = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    made.removeAll(QStringLiteral("earlier"));
+    ASSERT_EQ(made.size(), 1);
+    const QString folder = dir.path() + QLatin1Char('/') + made.first();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("com.a.one")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/com.a.one")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("base.apk")});
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/earlier/empty")).isDir());
+    ASSERT_EQ(h->recentOperations().size(), 1);
+    EXPECT_EQ(h->recentOperations().first().detail, QStringLiteral("Скачано пакетов: 0 из 2 · ") + folder);
+
+    // Nothing saved at all: not even the dated folder stays, and the record names none.
+    h.fake.on(pmPath(QStringLiteral("com.b.two")), {.out = QStringLiteral("package:/data/app/two/base.apk\n")});
+    h.fake.onPrefix(onDevice({QStringLiteral("pull")}),
+                    {.err = QStringLiteral("adb: error: cannot write '/home/user/Kestrel-Export-20261212-130631/com.b.two/"
+                                           "base.apk': No space left on device\n"),
+                     .exit = 1});
+    h->service = ADBService(h.fake.adbPath());
+    QTemporaryDir full;
+    runSync(h->exportPackages({QStringLiteral("com.b.two")}, full.path()));
+    EXPECT_EQ(h->packageExportErrorMessage(), QStringLiteral("com.b.two: не скачан base.apk (No space left on device)"));
+    EXPECT_TRUE(QDir(full.path()).isEmpty());
+    ASSERT_EQ(h->recentOperations().size(), 2);
+    EXPECT_EQ(h->recentOperations().first().detail, QStringLiteral("Скачано пакетов: 0 из 1"));
+    EXPECT_TRUE(logTexts(*h).contains(QStringLiteral("Выгрузка APK завершена с ошибками: 1")));
 }
 
 TEST_F(Export, StopsWhenTheDeviceGoesAway)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kTooLarge = QStringLiteral("Файл пресета превышает допустимый размер 1 МБ");
+const QString kTooLarge = QStringLiteral("Файл пресета превышает допустимый размер 1\u00a0МБ");
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, qint64 size)
 {

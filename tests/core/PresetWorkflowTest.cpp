@@ -105,7 +105,7 @@ TEST(PresetLoad, RefusalsTable)
         {"malformed", QByteArray("{\"version\": 1,"), format},
         {"missing description", QJsonDocument(noDescription).toJson(), format},
         {"action enable", QJsonDocument(badAction).toJson(), format},
-        {"over 1 MB", QByteArray(1'000'001, ' '), "Файл пресета превышает допустимый размер 1 МБ"},
+        {"over 1 MB", QByteArray(1'000'001, ' '), "Файл пресета превышает допустимый размер 1\u00a0МБ"},
     };
     for (const Case &c : cases) {
         PresetHarness h;

@@ -7,12 +7,14 @@
 #include "design/Labels.h"
 #include "design/Theme.h"
 #include "design/ToneInk.h"
+#include "design/Tokens.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -338,6 +340,47 @@ TEST(DeckSearchField, AccessoryFollowsTheTextAndClearingKeepsFocus)
     DeckSearchField bare(QStringLiteral("Поиск"));
     EXPECT_FALSE(bare.showsKeyHint());
     EXPECT_FALSE(bare.showsClearButton());
+}
+
+// The magnifier, the padding and the key legend belong to the field: a press there focuses the
+// line and puts the cursor at the nearest end of the text, as a press inside the line would.
+TEST(DeckSearchField, APressOnItsMagnifierOrPaddingFocusesTheLine)
+{
+    ReducedMotion rm;
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    auto *f = new DeckSearchField(QStringLiteral("Поиск"), 240, 132, QStringLiteral("Ctrl+F"));
+    auto *other = new QLineEdit;
+    row->addWidget(f);
+    row->addWidget(other);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(waitUntil([&] { return host.isActiveWindow(); }));
+    const int middle = f->height() / 2;
+    const struct {
+        const char *where;
+        QString text;
+        QPoint at;
+        int cursor;
+    } cases[] = {
+        {"the magnifier of an empty field", QString(), QPoint(int(Space::s) + 5, middle), 0},
+        {"the key legend", QString(), f->keyHint()->geometry().center(), 0},
+        {"the magnifier", QStringLiteral("camera"), QPoint(int(Space::s) + 5, middle), 0},
+        {"the padding after the ×", QStringLiteral("camera"), QPoint(f->width() - 3, middle), 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        f->setText(c.text);
+        clickThroughWindow(other);
+        ASSERT_TRUE(other->hasFocus());
+        ASSERT_FALSE(f->lineEdit()->geometry().contains(c.at));
+        clickThroughWindow(f, c.at);
+        EXPECT_TRUE(f->lineEdit()->hasFocus());
+        EXPECT_TRUE(f->isFocused());
+        EXPECT_EQ(f->lineEdit()->cursorPosition(), c.cursor);
+        EXPECT_FALSE(f->lineEdit()->hasSelectedText());
+        EXPECT_EQ(f->text(), c.text);
+    }
 }
 
 TEST(Labels, EyebrowSectionHeaderAndBadge)

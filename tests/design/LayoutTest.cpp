@@ -252,4 +252,60 @@ TEST(FlowLayout, FlexibleSpacePushesTheRestOfItsLineToTheEdge)
     EXPECT_EQ(flow->heightForWidth(113), 48); // 50 + 8 + 8 + 8 + 40 = 114 needed
 }
 
+// An accompanied item (a bar's trailing box) never starts a line alone when the last item of
+// the line before can go down with it: three buttons and a box break two and two.
+TEST(FlowLayout, AnAccompaniedItemTakesCompanyOnItsLine)
+{
+    const QList<bool> flexible{false, false, false, true, false};
+    const QList<bool> accompanied{false, false, false, false, true};
+    const struct {
+        const char *what;
+        QList<qreal> widths;
+        qreal width;
+        QList<QList<int>> lines;
+    } cases[] = {
+        {"all on one line", {50, 50, 50, 0, 40}, 230, {{0, 1, 2, 3, 4}}},
+        {"the box would stand alone: the third item goes with it", {50, 50, 50, 0, 40}, 170, {{0, 1}, {2, 3, 4}}},
+        {"the third item and the box do not fit together", {40, 40, 130, 0, 100}, 230, {{0, 1, 2}, {3, 4}}},
+        {"the line before keeps no other item", {200, 0, 0, 0, 100}, 250, {{0}, {3, 4}}},
+        {"every item on its own line", {50, 50, 50, 0, 40}, 55, {{0}, {1}, {2}, {3, 4}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QSizeF> sizes;
+        for (qreal w : c.widths)
+            sizes << QSizeF(w, w > 0 ? 20 : 0);
+        QList<QList<int>> got;
+        for (const FlowLayout::Line &line : FlowLayout::lines(sizes, c.width, 8, flexible, {}, accompanied))
+            got << line.indices;
+        EXPECT_EQ(got, c.lines);
+    }
+    // The lines are measured again: the box sits at the trailing edge of the second line.
+    const auto sizes = widths({50, 50, 50, 0, 40});
+    EXPECT_EQ(FlowLayout::lines(sizes, 170, 8, flexible, {}, accompanied),
+              (QList<FlowLayout::Line>{{{0, 1}, 108, 20}, {{2, 3, 4}, 106, 20}}));
+    const QList<QRectF> rects = FlowLayout::place(sizes, QRectF(0, 0, 170, 44), 8, 4, flexible, {}, accompanied);
+    EXPECT_EQ(rects[2], QRectF(0, 24, 50, 20));
+    EXPECT_EQ(rects[4], QRectF(130, 24, 40, 20));
+
+    // In a widget, the layout's own line breaking and height follow it.
+    QWidget host;
+    auto *flow = new FlowLayout(&host);
+    flow->setFlowSpacing(8, 4);
+    QList<QWidget *> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons << new QWidget;
+        buttons.last()->setFixedSize(50, 20);
+        flow->addWidget(buttons.last());
+    }
+    flow->addFlexibleSpace();
+    auto *box = new QWidget;
+    box->setFixedSize(40, 20);
+    flow->addAccompaniedWidget(box);
+    flow->setGeometry(QRect(0, 0, 170, 44));
+    EXPECT_EQ(buttons[2]->geometry(), QRect(0, 24, 50, 20));
+    EXPECT_EQ(box->geometry(), QRect(130, 24, 40, 20));
+    EXPECT_EQ(flow->heightForWidth(170), 44);
+}
+
 } // namespace

@@ -1,12 +1,15 @@
 #include "PhoneSession.h"
 
 #include "E2eTools.h"
+#include "ProcessSweep.h"
 
 #include "bridge/ProcessExecution.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QThreadPool>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -117,13 +120,32 @@ AppModel &PhoneSession::makeModel(bool monitor, std::chrono::milliseconds monito
     return *appModel;
 }
 
+void PhoneSession::endApplicationRuns() const
+{
+    // The application's adb runs end with it, as main ends them: a folder's listing or a copy has
+    // no time limit of its own and waits without end on a phone that stopped answering, and the
+    // session's end would wait on it as long. They end before "kill-server", after which a run
+    // would start a new server.
+    if (processThreadPool()->waitForDone(2000))
+        return;
+    QList<MarkedProcess> runs;
+    const QString client = E2eTools::adb() + QLatin1Char(' ');
+    for (const MarkedProcess &p : processesMarkedWith(marker()))
+        if (p.commandLine.startsWith(client) && !p.commandLine.contains(QStringLiteral("fork-server")))
+            runs << p;
+    qWarning().noquote() << "adb runs of the application still under way 2 s after its end, now ended:\n"
+                                + describe(runs);
+    for (const MarkedProcess &p : runs)
+        ::kill(p.pid, SIGKILL); // our own children: each is reaped by the run that waits for it
+    if (!processThreadPool()->waitForDone(30000))
+        qWarning("work on the process pool still under way 30 s after its adb runs were ended");
+}
+
 void PhoneSession::shutdown()
 {
     appModel.reset();
     settings.reset();
-    // adb runs the model started may still be under way or queued; one that starts after
-    // "kill-server" would start a new server.
-    processThreadPool()->waitForDone(60000);
+    endApplicationRuns();
     if (serverPort) {
         const CommandResult killed = adb({QStringLiteral("kill-server")});
         if (!killed.succeeded())

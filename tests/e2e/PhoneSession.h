@@ -66,4 +66,6 @@ private:
     QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnvironment;
 
     void setEnvironment(const char *name, const QByteArray &value);
+    // Waits two seconds for the application's adb runs, then names and ends those left.
+    void endApplicationRuns() const;
 };

@@ -123,12 +123,12 @@ TEST(DebloatScreen, PlanBarShowsThePlanOfTheSelectedCandidates)
         bool risky;
     };
     const Step steps[] = {
-        {{"com.vendor.analytics"}, {}, "1 приложений в плане", "Освободится до 50 МБ · максимальный риск: Безопасно",
+        {{"com.vendor.analytics"}, {}, "1 приложений в плане", "Освободится до 50\u00a0МБ · максимальный риск: Безопасно",
          false},
         {{"com.vendor.analytics", "com.android.nfc"}, {}, "2 приложений в плане",
-         "Освободится до 54 МБ · максимальный риск: Для опытных", true},
+         "Освободится до 54\u00a0МБ · максимальный риск: Для опытных", true},
         {{"com.vendor.analytics", "com.android.settings"}, {}, "2 приложений в плане",
-         "Освободится до 80 МБ · максимальный риск: Критично", true},
+         "Освободится до 80\u00a0МБ · максимальный риск: Критично", true},
         // Every selected package hidden by the filter: the bar stays, with an empty plan.
         {{"com.android.settings"}, {RemovalRisk::safe}, "0 приложений в плане",
          "Освободится до — · максимальный риск: Безопасно", false},

@@ -1,5 +1,6 @@
 #include "FileManagerHarness.h"
 #include "GeometryWalk.h"
+#include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include "screens/files/FileTableModel.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,6 +124,14 @@ TEST(FileTableModel, CellsSymbolsAndTexts)
     EXPECT_EQ(rows.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Имя"));
     EXPECT_EQ(rows.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Размер"));
     EXPECT_EQ(rows.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Изменён"));
+
+    // Dates as the interface writes them on a computer set to English: numbers, no month name;
+    // midday in UTC stays on the 12th or a neighbour in every time zone.
+    const ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    owner.items.set({entry(QStringLiteral("dated.txt"), false, 1, QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC).toSecsSinceEpoch())});
+    const QString date = rows.index(0, DeviceFileTableModel::modifiedColumn).data().toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1[123]\.12\.2026 \d{2}:\d{2}$)")).match(date).hasMatch())
+        << date.toStdString();
 }
 
 TEST(FileManagerScreen, BothPanesListTheirFoldersAndCountThem)
@@ -496,38 +506,68 @@ TEST(FileManagerScreen, StatusBarWrapsAndActionBarsAreTight)
     EXPECT_LE(v->countsLabel()->geometry().bottom(), v->countsLabel()->parentWidget()->height());
 }
 
-// No button of a pane's action bar stands alone on a line: in the route at 820 px the three
-// went one per line, in the window "В Корзину" and "Удалить" each on a line of its own, because
-// the box and the count kept a column beside them. At every width from the route's at 820 px
-// on, each button's line holds another control of its bar, and the bar is never taller than
-// two lines.
-TEST(FileManagerScreen, ActionBarButtonsNeverStandAloneOnALine)
+// No control of a pane's action bar stands alone on a line: in the route at 820 px the three
+// buttons went one per line, in the window "В Корзину" and "Удалить" each on a line of its own,
+// because the box and the count kept a column beside them; at 1020 px the box and the count went
+// down alone. At every width from the route's at 820 px on, each control's line holds another
+// control of its bar, the bar is never taller than two lines, and the two bars, the footers of
+// their panes, stand at one height, so they line up across the window.
+TEST(FileManagerScreen, ActionBarControlsNeverStandAloneAndTheFootersLineUp)
 {
     FileScreenHarness f(kDeviceEntries, {}, 1400);
     bool wrapped = false;
+    const auto controlsOf = [](FilePane *pane) {
+        QList<QWidget *> controls{pane->newFolderButton(), pane->renameButton(), pane->deleteButton()};
+        controls << (pane->hiddenToggle() ? static_cast<QWidget *>(pane->hiddenToggle())
+                                          : static_cast<QWidget *>(pane->selectionCount()));
+        return controls;
+    };
+    const auto footersLineUp = [&] {
+        const QRect local = GeometryWalk::inWindow(f.view->localPane()->actionBar());
+        const QRect device = GeometryWalk::inWindow(f.view->devicePane()->actionBar());
+        EXPECT_EQ(local.top(), device.top());
+        EXPECT_EQ(local.height(), device.height());
+        // The first lines line up too.
+        EXPECT_EQ(GeometryWalk::inWindow(f.view->localPane()->newFolderButton()).top(),
+                  GeometryWalk::inWindow(f.view->devicePane()->newFolderButton()).top());
+    };
     for (int width = 580; width <= 1400; width += 10) {
         f.reader->resize(width, 640);
         settle();
+        SCOPED_TRACE(testing::Message() << width << " px");
+        footersLineUp();
         for (FilePane *pane : {f.view->localPane(), f.view->devicePane()}) {
-            SCOPED_TRACE(testing::Message() << width << " px, " << pane->actionBar()->objectName().toStdString());
+            SCOPED_TRACE(pane->actionBar()->objectName().toStdString());
             QWidget *bar = pane->actionBar();
-            QList<QWidget *> controls{pane->newFolderButton(), pane->renameButton(), pane->deleteButton()};
-            controls << (pane->hiddenToggle() ? static_cast<QWidget *>(pane->hiddenToggle())
-                                              : static_cast<QWidget *>(pane->selectionCount()));
+            const QList<QWidget *> controls = controlsOf(pane);
             QSet<int> lines;
-            for (QWidget *button : controls.mid(0, 3)) {
-                lines << GeometryWalk::inWindow(button).center().y();
+            for (QWidget *control : controls) {
+                lines << GeometryWalk::inWindow(control).center().y();
                 const bool partnered = std::any_of(controls.begin(), controls.end(), [&](QWidget *other) {
-                    return other != button && GeometryWalk::shareALine(button, other);
+                    return other != control && GeometryWalk::shareALine(control, other);
                 });
-                EXPECT_TRUE(partnered) << GeometryWalk::describe(button).toStdString() << " stands alone on its line";
-                EXPECT_TRUE(QRect(QPoint(), bar->size()).contains(QRect(button->mapTo(bar, QPoint()), button->size())));
+                EXPECT_TRUE(partnered) << GeometryWalk::describe(control).toStdString() << " stands alone on its line";
+                EXPECT_TRUE(QRect(QPoint(), bar->size()).contains(QRect(control->mapTo(bar, QPoint()), control->size())));
             }
             EXPECT_LE(bar->height(), bar->heightForWidth(4000) * 2);
             wrapped |= lines.size() > 1;
         }
     }
-    EXPECT_TRUE(wrapped); // the widths pass where the buttons take two lines
+    EXPECT_TRUE(wrapped); // the widths pass where the bars take two lines
+
+    // Panes the user made unequal: the narrow one's bar takes two lines, the wide one's one, and
+    // the footers still line up.
+    f.reader->resize(1400, 640);
+    settle();
+    QSplitter *splitter = f.view->splitter();
+    ASSERT_TRUE(splitter);
+    const QList<int> sizes = splitter->sizes();
+    const int panes = sizes[0] + sizes[2];
+    splitter->setSizes({FileManagerView::kPaneMinimumWidth, sizes[1], panes - FileManagerView::kPaneMinimumWidth});
+    settle();
+    ASSERT_FALSE(GeometryWalk::shareALine(f.view->localPane()->newFolderButton(), f.view->localPane()->deleteButton()));
+    ASSERT_TRUE(GeometryWalk::shareALine(f.view->devicePane()->newFolderButton(), f.view->devicePane()->selectionCount()));
+    footersLineUp();
 }
 
 // The name column keeps at least 88 px and the date column at least 76, however the user drags

@@ -144,9 +144,9 @@ TEST(OverviewFacts, StorageMemoryAndApplicationTiles)
     };
     const QList<StorageCase> storageCases{
         {"no snapshot", std::nullopt, Tone::accent, std::nullopt},
-        {"88 % exactly", storage(88'000, 100'000), Tone::accent, QStringLiteral("Занято 88% из 100 КБ")},
-        {"88.1 %", storage(881'000, 1'000'000), Tone::warning, QStringLiteral("Занято 88% из 1 МБ")},
-        {"99.9 % is 99", storage(999'000'000, 1'000'000'000), Tone::warning, QStringLiteral("Занято 99% из 1 ГБ")},
+        {"88 % exactly", storage(88'000, 100'000), Tone::accent, QStringLiteral("Занято 88% из 100\u00a0КБ")},
+        {"88.1 %", storage(881'000, 1'000'000), Tone::warning, QStringLiteral("Занято 88% из 1\u00a0МБ")},
+        {"99.9 % is 99", storage(999'000'000, 1'000'000'000), Tone::warning, QStringLiteral("Занято 99% из 1\u00a0ГБ")},
         {"share unknown", with(bare(), [](DeviceSnapshot &s) { s.storageFreeBytes = 5'000'000; }), Tone::accent,
          std::nullopt},
     };

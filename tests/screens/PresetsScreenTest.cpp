@@ -27,6 +27,7 @@
 #include "../shell/UiTestSupport.h"
 #include "FakeDesktop.h"
 #include "ScreenTestSupport.h"
+#include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -146,6 +147,13 @@ TEST(PresetCard, CreationTimeAndTexts)
             EXPECT_EQ(shown, c.createdAt) << c.createdAt.toStdString();
         else
             EXPECT_TRUE(shown.contains(QStringLiteral("2026")) && shown != c.createdAt) << shown.toStdString();
+    }
+    // The interface writes Russian on a computer set to English: no English month, no seconds.
+    {
+        const ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString shown = PresetCardDelegate::creationText(QStringLiteral("2026-12-12T12:00:00Z"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^1[123] дек\. 2026 г\., \d{2}:\d{2}$)")).match(shown).hasMatch())
+            << shown.toStdString();
     }
     // The locale's abbreviated date and short time, whatever the machine's own locale; midday
     // in UTC stays on the 14th or a neighbour in every time zone.

@@ -142,6 +142,24 @@ inline bool shareALine(const QWidget *a, const QWidget *b)
     return a->isVisible() && b->isVisible() && ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
 }
 
+// The shown widgets of `container`'s layout that share their line with no other one (dividers
+// aside): a box or a count gone down alone under a row of buttons.
+inline QStringList aloneOnTheirLines(const QWidget *container)
+{
+    QList<QWidget *> shown;
+    const QLayout *layout = container->layout();
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (QWidget *w = layout->itemAt(i)->widget(); w && w->isVisible() && !qobject_cast<Hairline *>(w))
+            shown << w;
+    QStringList found;
+    for (const QWidget *w : shown)
+        if (shown.size() > 1 && std::none_of(shown.begin(), shown.end(), [&](const QWidget *other) {
+                return other != w && shareALine(w, other);
+            }))
+            found << QStringLiteral("%1 stands alone on its line in %2").arg(describe(w), describe(container));
+    return found;
+}
+
 // Dividers of flows that divide nothing: a shown vertical hairline that ends or starts its line,
 // or stands beside another divider.
 inline QStringList strayDividers(QWidget *window)

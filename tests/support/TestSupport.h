@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -101,6 +102,18 @@ private:
     const char *m_name;
     bool m_wasSet;
     QByteArray m_previous;
+};
+
+// Another default locale for one scope, as on a computer set to another language.
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(m_previous); }
+    ScopedDefaultLocale(const ScopedDefaultLocale &) = delete;
+    ScopedDefaultLocale &operator=(const ScopedDefaultLocale &) = delete;
+
+private:
+    QLocale m_previous;
 };
 
 // QStandardPaths' test mode (locations under ~/.qttest) for one scope.

@@ -1,6 +1,7 @@
 #include "OverviewFacts.h"
 
 #include "bridge/Bytes.h"
+#include "bridge/InterfaceLocale.h"
 
 #include <QLocale>
 
@@ -195,7 +196,7 @@ QList<InfoLine> technicalRows(const std::optional<DeviceSnapshot> &snapshot, con
 
 QString historyTime(const QDateTime &date)
 {
-    return QLocale(QLocale::Russian, QLocale::Russia).toString(date.time(), QLocale::ShortFormat);
+    return InterfaceLocale::locale().toString(date.time(), QLocale::ShortFormat);
 }
 
 } // namespace OverviewFacts

@@ -28,6 +28,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 // The header's icon: the two arrows on a soft accent tile.
@@ -96,6 +98,38 @@ private:
     bool m_placed = false;
 };
 
+// The panes' action bars end their panes at one height: the bar that needs fewer lines stands
+// as tall as the other, its items on top, so the two footers line up across the window.
+class FooterHeights : public QObject {
+public:
+    FooterHeights(QWidget *first, QWidget *second, QObject *parent) : QObject(parent), m_bars{first, second}
+    {
+        for (QWidget *bar : m_bars)
+            bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            match();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void match()
+    {
+        int height = 0;
+        for (QWidget *bar : m_bars)
+            height = std::max(height, bar->layout()->totalHeightForWidth(bar->width()));
+        for (QWidget *bar : m_bars)
+            if (bar->minimumHeight() != height)
+                bar->setMinimumHeight(height);
+    }
+
+    std::array<QWidget *, 2> m_bars;
+};
+
 } // namespace
 
 FileManagerView::FileManagerView(AppModel *app, FileManagerState *state, bool showsHeader, QWidget *parent)
@@ -124,6 +158,7 @@ FileManagerView::FileManagerView(AppModel *app, FileManagerState *state, bool sh
     column->addWidget(m_panesHost, 1);
     column->addWidget(new Hairline(false, this));
     column->addWidget(buildStatusBar());
+    new FooterHeights(m_local->actionBar(), m_device->actionBar(), this);
     buildDialogs();
 
     arrange(DeckSizeReader::sizeFor(this));

@@ -366,7 +366,9 @@ QWidget *FilePane::buildActionBar()
     m_actions->setObjectName(m_side == FileManagerSide::local ? QStringLiteral("localActions")
                                                               : QStringLiteral("deviceActions"));
     // One flow, the box or the count at its trailing edge: a column of their own beside the
-    // buttons would leave the buttons too little width and send them down one per line.
+    // buttons would leave the buttons too little width and send them down one per line. Where
+    // the bar takes two lines, the last button goes down with the box or the count, which
+    // never stands alone on the second line.
     auto *flow = new FlowLayout(m_actions);
     flow->setContentsMargins(int(Space::s), int(Space::s), int(Space::s), int(Space::s));
     flow->setFlowSpacing(Space::xs, Space::xs);
@@ -383,7 +385,7 @@ QWidget *FilePane::buildActionBar()
         // The design's box, which reads in both schemes (the platform's nearly vanishes in the dark).
         m_hidden = new DeckCheckbox(QStringLiteral("Скрытые"), std::nullopt, m_actions);
         m_hidden->setChecked(m_model->showHiddenFiles());
-        flow->addWidget(m_hidden);
+        flow->addAccompaniedWidget(m_hidden);
         connect(m_hidden, &QAbstractButton::toggled, this, [this](bool on) {
             if (on == m_model->showHiddenFiles())
                 return;
@@ -392,8 +394,9 @@ QWidget *FilePane::buildActionBar()
         });
     } else {
         m_count = new DeckText(QString(), Typo::caption(), [] { return Ink::textTertiary(); }, m_actions);
+        m_count->setObjectName(QStringLiteral("selectionCount"));
         m_count->setElideMode(Qt::ElideNone);
-        flow->addWidget(m_count);
+        flow->addAccompaniedWidget(m_count);
     }
     connect(m_newFolder, &QAbstractButton::clicked, this, [this] { m_state->requestNewFolder(m_side); });
     connect(m_rename, &QAbstractButton::clicked, this, [this] { m_state->requestRename(m_side); });

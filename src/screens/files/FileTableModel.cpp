@@ -1,5 +1,6 @@
 #include "FileTableModel.h"
 
+#include "bridge/InterfaceLocale.h"
 #include "design/ShownText.h"
 
 QString fileSymbol(const QString &name, bool isDirectory)
@@ -42,9 +43,9 @@ QString fileDateText(const std::optional<QDateTime> &when)
 {
     if (!when || !when->isValid())
         return QStringLiteral("—");
-    // The locale's short date; the time to the minute (some short formats carry seconds).
+    // The interface's short date; the time to the minute (some short formats carry seconds).
     const QDateTime local = when->toLocalTime();
-    const QLocale locale;
+    const QLocale locale = InterfaceLocale::locale();
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            local.time().toString(QStringLiteral("HH:mm"));
 }

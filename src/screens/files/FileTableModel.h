@@ -17,7 +17,8 @@
 QString fileSymbol(const QString &name, bool isDirectory);
 // "Папка <name>" or "Файл <name>", what assistive technology reads for a row.
 QString fileAccessibleText(const QString &name, bool isDirectory);
-// The modified column: numeric date and short time in the user's locale, "—" without a date.
+// The modified column: numeric date and short time as the interface writes them ("12.12.2026 13:00"),
+// "—" without a date.
 QString fileDateText(const std::optional<QDateTime> &when);
 // What the tooltip and assistive technology add for an entry that takes no action.
 QString unusableFileText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/InterfaceLocale.h"
 #include "core/PresetLibrary.h"
 
 #include <QLocale>
@@ -64,8 +65,9 @@ public:
     static constexpr int kMaximumWidth = 420;
 
     // The creation time as the card shows it: an ISO 8601 internet date-time in `locale`'s
-    // abbreviated date and short time, anything else verbatim.
-    static QString creationText(const QString &createdAt, const QLocale &locale = QLocale());
+    // abbreviated date and short time ("12 дек. 2026 г., 13:06" in the interface's), anything
+    // else verbatim.
+    static QString creationText(const QString &createdAt, const QLocale &locale = InterfaceLocale::locale());
     static QString abbreviatedDateFormat(const QLocale &locale);
     static QString applyToolTip(bool canApply);
     static QString badgeIcon(PresetAction action);

@@ -1,0 +1,3 @@
+#include "InterfaceLocale.h"
+
+QLocale InterfaceLocale::locale() { return QLocale(QLocale::Russian, QLocale::Russia); }
