@@ -204,7 +204,7 @@ TEST(OverviewFacts, StorageTileOfAToolboxPhone)
     const Tile t = OverviewFacts::storageTile(DeviceSnapshot::parse(QString::fromUtf8(file.readAll()), kSerial));
     EXPECT_EQ(t.value, QStringLiteral("7,41"));
     EXPECT_EQ(t.unit, QStringLiteral("ГБ"));
-    EXPECT_EQ(t.footnote, QStringLiteral("Занято 44% из 13,42 ГБ"));
+    EXPECT_EQ(t.footnote, QStringLiteral("Занято 44% из 13,42\u00a0ГБ"));
     ASSERT_TRUE(t.progress.has_value());
     EXPECT_NEAR(*t.progress, 5.6 / 12.5, 1e-9);
 }
