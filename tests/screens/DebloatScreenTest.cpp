@@ -145,7 +145,7 @@ TEST(DebloatScreen, PlanBarShowsThePlanOfTheSelectedCandidates)
     }
     // The bar's panel floats 16 px over the list's lower edge, 16 px in from its sides.
     const QRectF panel = f.view->planBar()->panelRect().translated(f.view->planBar()->pos());
-    const QRect list = f.view->list()->geometry();
+    const QRect list(f.view->list()->mapTo(f.view->planBar()->parentWidget(), QPoint(0, 0)), f.view->list()->size());
     EXPECT_NEAR(panel.bottom(), list.bottom() + 1 - 16, 1);
     EXPECT_NEAR(panel.left(), list.left() + 16, 1);
     EXPECT_NEAR(panel.right(), list.right() + 1 - 16, 1);
@@ -369,6 +369,96 @@ TEST(DebloatScreen, PlanBarItemsAreSpaceMApart)
     EXPECT_EQ(flow->lineSpacing(), Space::s);
     // The badge and the button, on one line: Space::m between them too.
     EXPECT_EQ(bar->reviewButton()->x() - bar->riskyBadge()->geometry().right() - 1, int(Space::m));
+}
+
+} // namespace
+
+namespace {
+
+// The bar's contents inside its panel, as far as they are shown.
+QStringList outsideThePanel(DebloatPlanBar *bar)
+{
+    QStringList found;
+    const QRectF panel = bar->panelRect();
+    for (QWidget *part : {static_cast<QWidget *>(bar->countLabel()), static_cast<QWidget *>(bar->detailLabel()),
+                          static_cast<QWidget *>(bar->riskyBadge()), static_cast<QWidget *>(bar->reviewButton())})
+        if (part->isVisible() && !panel.contains(QRectF(QRect(part->mapTo(bar, QPoint(0, 0)), part->size()))))
+            found << GeometryWalk::describe(part);
+    return found;
+}
+
+// A risky package ticked while the bar is already out: the bar takes the line its badge and
+// button now need, and its contents stay inside its panel. The window is as narrow as lets the
+// plan without the badge stand on one line, so the badge sends the button down a line.
+TEST(DebloatScreen, ThePlanBarGrowsWhenARiskyPackageJoinsWhileItIsOut)
+{
+    DebloatFixture f;
+    f.h->debloatRiskFilter.set({});
+    f.h->debloatSelection.set({"com.vendor.analytics"});
+    settle();
+    DebloatPlanBar *bar = f.view->planBar();
+    ASSERT_TRUE(waitUntil([&] { return !bar->isHidden() && !Transition::isRunning(bar); }));
+    ASSERT_TRUE(bar->riskyBadge()->isHidden());
+    int width = 1400;
+    for (; width > 400; width -= 10) {
+        f.view->resize(width - 10, 700);
+        settle();
+        if (!GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton()))
+            break;
+    }
+    f.view->resize(width, 700);
+    settle();
+    ASSERT_TRUE(GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton())) << width;
+    const int before = bar->height();
+
+    f.h->debloatSelection.set({"com.vendor.analytics", "com.android.settings"}); // critical
+    settle();
+    ASSERT_FALSE(bar->riskyBadge()->isHidden());
+    EXPECT_FALSE(GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton()));
+    EXPECT_GT(bar->height(), before);
+    EXPECT_TRUE(outsideThePanel(bar).isEmpty()) << outsideThePanel(bar).join(QStringLiteral(", ")).toStdString();
+    // Still standing on the list's lower edge.
+    const QRectF panel = bar->panelRect().translated(bar->pos());
+    EXPECT_NEAR(panel.bottom(), bar->parentWidget()->height() - 16, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The bar's life follows the selection. A screen made again while a plan is out (a theme
+// switch) finds it at rest at once, where the picture of the screen it replaces shows it as
+// that fades out, so a click aimed there reaches it; an entrance cut short by an emptied
+// selection slides out again, drawn and taking its clicks until it is gone.
+TEST(DebloatScreen, ThePlanBarsLifeFollowsTheSelection)
+{
+    DebloatFixture f;
+    FullMotion motion;
+    f.h->debloatSelection.set({QStringLiteral("com.vendor.analytics")});
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !f.view->planBar()->isHidden() && !Transition::isRunning(f.view->planBar()); }));
+    const QRect rest = f.view->planBar()->geometry();
+
+    f.view = std::make_unique<DebloatView>(f.h.model.get(), &f.memory);
+    f.view->resize(1100, 820);
+    f.view->show();
+    DebloatPlanBar *bar = f.view->planBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(Transition::isRunning(bar)) << "the bar slides in again";
+    EXPECT_EQ(bar->geometry(), rest);
+    QWidget *button = bar->reviewButton();
+    EXPECT_EQ(f.view->childAt(button->mapTo(f.view.get(), button->rect().center())), button);
+
+    f.h->debloatSelection.set({});
+    ASSERT_TRUE(waitUntil([&] { return bar->isHidden(); }));
+    f.h->debloatSelection.set({QStringLiteral("com.vendor.adservice")});
+    ASSERT_TRUE(waitUntil([&] { return Transition::isRunning(bar); }));
+    Transition::animation(bar)->pause(); // held on its way in
+    f.h->debloatSelection.set({});
+    ASSERT_TRUE(waitUntil([&] { return !f.view->clearButton()->isEnabled(); })); // the screen saw it
+    EXPECT_FALSE(bar->isHidden()) << "gone at once, without leaving";
+    EXPECT_TRUE(Transition::isRunning(bar));
+    EXPECT_TRUE(waitUntil([&] { return bar->isHidden(); }));
 }
 
 } // namespace

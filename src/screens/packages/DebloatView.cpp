@@ -183,7 +183,7 @@ void DebloatView::refresh()
     m_clear->setEnabled(!selection.isEmpty());
     if (!selection.isEmpty())
         m_planBar->setPlan(m_model->debloatPlan(m_candidates));
-    setPlanBarShown(!selection.isEmpty());
+    setPlanBarShown(!selection.isEmpty(), isVisible());
     placeOverlays(); // a new plan may take another number of lines
 }
 
@@ -233,7 +233,7 @@ void DebloatView::showLegend(bool animated)
                      }});
 }
 
-void DebloatView::setPlanBarShown(bool shown)
+void DebloatView::setPlanBarShown(bool shown, bool animated)
 {
     if (shown == m_barWanted)
         return;
@@ -242,16 +242,19 @@ void DebloatView::setPlanBarShown(bool shown)
         m_planBar->show();
         m_planBar->raise();
     }
-    // The bar moves in from the lower edge, from where it stands; under reduce motion it simply appears.
+    // The bar moves in from the lower edge, from where it stands; under reduce motion it simply
+    // appears. A screen made again (another theme) finds it out already: it stands at rest at
+    // once, where the picture of the screen it replaces shows it.
     const qreal from = m_barPresence;
     const qreal to = shown ? 1 : 0;
-    Transition::run(m_planBar, Motion::resolve(Motion::snap(), A11y::reduceMotion()), {},
+    Transition::run(m_planBar, animated ? Motion::resolve(Motion::snap(), A11y::reduceMotion()) : std::nullopt, {},
                     {.step = [this, from, to](qreal t) {
                          m_barPresence = from + (to - from) * t;
                          placeOverlays();
                      },
                      .done = [this] {
-                         if (!m_barWanted)
+                         // An entrance cut short by a leaving ends at rest; only the leaving hides it.
+                         if (!m_barWanted && m_barPresence <= 0)
                              m_planBar->hide();
                      }});
 }

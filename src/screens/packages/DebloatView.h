@@ -59,7 +59,7 @@ private:
     void refresh();
     void showEmptyState(bool empty);
     void placeOverlays();
-    void setPlanBarShown(bool shown);
+    void setPlanBarShown(bool shown, bool animated);
     void showLegend(bool animated);
     void toggleRow(const QModelIndex &index);
 
