@@ -31,8 +31,12 @@ void PaddedListView::updateGeometries()
     QScrollBar *bar = verticalScrollBar();
     const int value = bar->value();
     QListView::updateGeometries();
+    const auto showBar = [this](Qt::ScrollBarPolicy policy) {
+        if (verticalScrollBarPolicy() != policy)
+            setVerticalScrollBarPolicy(policy);
+    };
     if (m_bottomPadding <= 0 || model() == nullptr || model()->rowCount(rootIndex()) == 0) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        showBar(Qt::ScrollBarAsNeeded);
         return;
     }
     const int content = contentsSize().height();
@@ -40,7 +44,7 @@ void PaddedListView::updateGeometries()
     // The view's own range leaves the padding out: asked whether to show the bar, it and the
     // padded range would answer in turn, each answer laying the view out again. The padded
     // range alone says.
-    setVerticalScrollBarPolicy(range > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    showBar(range > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     bar->setRange(0, range);
     bar->setPageStep(viewport()->height());
     // A list grown taller at its end was pulled back from the padding by that range: it stays
