@@ -479,6 +479,11 @@ private:
     // it is back; none when it did not come back or its states could not be read or cannot tell.
     QCoro::Task<std::optional<QStringList>> doneOnDevice(PackageAction action, QStringList names, QString serial,
                                                          ADBService adb);
+    // The commands of `execute` up to its summary; false when none ran (no device, no names,
+    // the model gone).
+    QCoro::Task<bool> applyPackageAction(PackageAction action, QStringList names);
+    // What `execute` reads again once its commands ran: the package list, then the snapshot.
+    QCoro::Task<void> refreshAfterPackageAction();
 
     // --- presets (private) ---
     // Device-bound: the loaded preset, its pending run, its alert.

@@ -97,13 +97,17 @@ void AppModel::runDebloatPlan()
 QCoro::Task<void> AppModel::runDebloatNames(PackageAction action, QStringList names)
 {
     QPointer<AppModel> self(this);
-    co_await execute(action, names);
+    const bool ran = co_await applyPackageAction(action, names);
     if (!self)
         co_return;
+    // The plan has run: its names leave before the package list is read again, which would
+    // otherwise show them no longer enabled, so out of the plan, while still selected.
     debloatSelection.mutate([&](QSet<QString> &s) {
         for (const QString &n : names)
             s.remove(n);
     });
+    if (ran)
+        co_await refreshAfterPackageAction();
 }
 
 void AppModel::clearDebloatDeviceState()

@@ -65,12 +65,17 @@ void AppModel::cancelPendingAction()
 
 QCoro::Task<void> AppModel::execute(PackageAction action, std::optional<QStringList> packageNames)
 {
-    if (!service || !selectedDeviceID())
-        co_return;
+    QPointer<AppModel> self(this);
+    const bool ran = co_await applyPackageAction(action, packageNames ? *packageNames : sortedNames(selectedPackageIDs()));
+    if (ran && self)
+        co_await refreshAfterPackageAction();
+}
+
+QCoro::Task<bool> AppModel::applyPackageAction(PackageAction action, QStringList names)
+{
+    if (!service || !selectedDeviceID() || names.isEmpty())
+        co_return false;
     const QString serial = *selectedDeviceID();
-    const QStringList names = packageNames ? *packageNames : sortedNames(selectedPackageIDs());
-    if (names.isEmpty())
-        co_return;
 
     QPointer<AppModel> self(this);
     const ADBService adb = *service;
@@ -92,7 +97,7 @@ QCoro::Task<void> AppModel::execute(PackageAction action, std::optional<QStringL
         const CommandResult result =
             isValidPackageName(name) ? co_await adb.run(arguments, serial) : invalidPackageNameResult(name);
         if (!self)
-            co_return;
+            co_return false;
         appendResult(arguments.join(QLatin1Char(' ')), result);
         if (!result.succeeded()) {
             ++failures;
@@ -106,14 +111,14 @@ QCoro::Task<void> AppModel::execute(PackageAction action, std::optional<QStringL
                                               double(n - 1) / double(n), false});
         const std::optional<QStringList> done = co_await doneOnDevice(action, unconfirmed, serial, adb);
         if (!self)
-            co_return;
+            co_return false;
         failures += int(unconfirmed.size() - (done ? done->size() : 0));
         // The list is read again below; the model may not have seen the device come back yet.
         const auto device = selectedDevice();
         if (done && selectedDeviceID() == serial && !(device && device->isReady())) {
             co_await refreshDevices();
             if (!self)
-                co_return;
+                co_return false;
         }
     }
 
@@ -125,7 +130,12 @@ QCoro::Task<void> AppModel::execute(PackageAction action, std::optional<QStringL
                          : QStringLiteral("Ошибок: %1 из %2").arg(failures).arg(n),
            failures == 0);
     busy.release();
+    co_return true;
+}
 
+QCoro::Task<void> AppModel::refreshAfterPackageAction()
+{
+    QPointer<AppModel> self(this);
     co_await refreshPackages(false);
     if (!self)
         co_return;

@@ -276,22 +276,28 @@ void AppTest::clickRow(QAbstractItemView *view, const QString &text, Qt::MouseBu
     const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
     view->scrollTo(index); // as the user scrolls to it
     QCoreApplication::processEvents();
-    // A floating bar over the list's edge: the user scrolls the row to the middle.
-    if (!reachable(view->viewport(), view->visualRect(index).center())) {
-        view->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        QCoreApplication::processEvents();
-    }
-    const QRect rect = view->visualRect(index);
-    ASSERT_TRUE(view->viewport()->rect().contains(rect.center()));
-    // A toast of the last action may lie over the row until it goes, as the user sees.
-    ASSERT_TRUE(eventually([&] { return reachable(view->viewport(), view->visualRect(index).center()); }, 20000))
-        << "something lies over the row \"" << text.toStdString() << "\"";
+    // A floating bar over the list's edge, also one still moving in: the user scrolls the row to
+    // the middle. A toast of the last action may lie over the row until it goes, as the user
+    // sees. The pointer goes to the row once nothing lies over it, and again while something
+    // moved over it on the way.
     QWidget *top = view->window();
-    const QPoint point = view->viewport()->mapTo(top, rect.center());
     QWindow *window = top->windowHandle();
-    QTest::mouseMove(window, point);
-    ASSERT_TRUE(reachable(view->viewport(), rect.center()) && view->indexAt(rect.center()).data().toString() == text)
-        << "the row \"" << text.toStdString() << "\" is not under the pointer at the click";
+    QPoint point;
+    const bool aimed = eventually([&] {
+        QRect rect = view->visualRect(index);
+        if (!reachable(view->viewport(), rect.center())) {
+            view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            QCoreApplication::processEvents();
+            rect = view->visualRect(index);
+        }
+        if (!view->viewport()->rect().contains(rect.center()) || !reachable(view->viewport(), rect.center()))
+            return false;
+        point = view->viewport()->mapTo(top, rect.center());
+        QTest::mouseMove(window, point);
+        const QPoint at = view->viewport()->mapFrom(top, point);
+        return reachable(view->viewport(), at) && view->indexAt(at).data().toString() == text;
+    }, 20000);
+    ASSERT_TRUE(aimed) << "something lies over the row \"" << text.toStdString() << "\"";
     QTest::mouseClick(window, button, modifiers, point);
     QCoreApplication::processEvents();
 }

@@ -3,6 +3,9 @@
 #include "design/DeckParagraph.h"
 #include "design/DeckSegmented.h"
 #include "design/ScreenHeader.h"
+#include "shell/MainWindow.h"
+#include "shell/SidebarItem.h"
+#include "shell/SidebarView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -134,6 +137,81 @@ TEST_F(DebloatRoad, PickReviewAcknowledgeAndRunRemovesThePlannedPackages)
     EXPECT_EQ(uninstalls.size(), 2);
     EXPECT_TRUE(uninstalls.contains(QStringLiteral("pm uninstall --user 0 ") + safeName));
     EXPECT_TRUE(uninstalls.contains(QStringLiteral("pm uninstall --user 0 ") + riskyName));
+}
+
+// The same screen at the smallest window, where its controls scroll away with the list.
+class SmallestWindowDebloatRoad : public DebloatRoad {
+protected:
+    QSize windowSize() const override { return MainWindow::kMinimumSize; }
+
+    std::optional<QString> sidebarBadge() const
+    {
+        auto *sidebar = mainWindow()->findChild<SidebarView *>();
+        SidebarItem *item = sidebar ? sidebar->item(AppRoute::debloat) : nullptr;
+        return item ? item->badge() : std::nullopt;
+    }
+};
+
+// One safe candidate ticked and "Отключить 1" confirmed in the plan's review, as the user does:
+// the run takes the plan bar away, never leaving it on an empty plan, and the sidebar's badge
+// with it; while the bar is drawn, a click on its button never lands on a row beneath it.
+TEST_F(SmallestWindowDebloatRoad, ARunPlanTakesItsBarAndItsBadgeAway)
+{
+    goTo(AppRoute::debloat);
+    ASSERT_TRUE(eventually([&] { return candidates() && !rowTexts(candidates()).isEmpty(); }));
+    const QString safe = candidateOf({QStringLiteral("Безопасно")});
+    ASSERT_FALSE(safe.isEmpty());
+    clickRow(candidates(), safe);
+    QWidget *bar = nullptr;
+    QWidget *review = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        bar = lookup(QStringLiteral("debloatPlanBar"));
+        review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
+        return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
+    })) << "the plan bar counts the one";
+    EXPECT_EQ(sidebarBadge(), QStringLiteral("1"));
+    click(review);
+
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
+    auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), QStringLiteral("Отключить 1"));
+    ASSERT_TRUE(eventually([&] { return confirm->isEnabled(); }, 10000));
+    click(confirm);
+
+    // Until the bar has gone: what it says, and where a click on its button would land.
+    QStringList said;
+    QStringList strayed;
+    ASSERT_TRUE(eventually([&] {
+        QWidget *shown = lookup(QStringLiteral("debloatPlanBar"));
+        if (!shown)
+            return true;
+        for (const QString &text : shownTexts(QString(), shown))
+            if (text.endsWith(QStringLiteral(" приложений в плане")) && !said.contains(text))
+                said << text;
+        QWidget *button = lookup(QStringLiteral("Просмотреть план"), shown);
+        QWidget *top = shown->window();
+        const QPoint aim = button ? button->mapTo(top, button->rect().center()) : QPoint();
+        const QRect host(shown->parentWidget()->mapTo(top, QPoint(0, 0)), shown->parentWidget()->size());
+        QWidget *hit = button && host.contains(aim) ? top->childAt(aim) : nullptr;
+        QAbstractItemView *list = candidates();
+        if (hit && list && (hit == list->viewport() || list->viewport()->isAncestorOf(hit)))
+            strayed << QStringLiteral("%1,%2").arg(aim.x()).arg(aim.y());
+        return false;
+    })) << "the plan bar stays after its plan ran: " << said.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("0 приложений в плане"))) << said.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(strayed.isEmpty()) << "a click on the bar's button would select a row at "
+                                   << strayed.join(QStringLiteral(" ")).toStdString();
+    EXPECT_EQ(sidebarBadge(), std::nullopt);
+    const QString name = phonePackage(safe).value(QStringLiteral("name")).toString();
+    EXPECT_TRUE(eventually([&] { return phone->package(name).value(QStringLiteral("enabled")).toInt() == 3; }))
+        << "disabled for the user on the phone";
+    // The list no longer offers it, and no bar comes back.
+    EXPECT_TRUE(eventually([&] { return !rowTexts(candidates()).contains(safe); }));
+    settle();
+    EXPECT_TRUE(findAll(QStringLiteral("debloatPlanBar")).isEmpty());
+    EXPECT_EQ(sidebarBadge(), std::nullopt);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "AppTest.h"
 
 #include "GeometryWalk.h"
+#include "WidgetTestSupport.h"
 
 #include "core/AppModel.h"
+#include "design/Panel.h"
 #include "design/SlimScrollBars.h"
 #include "shell/MainWindow.h"
 #include "shell/SidebarItem.h"
@@ -197,11 +199,117 @@ TEST_P(GateGeometryRoad, EveryRouteWithoutAPhoneHasNothingOutOfPlace)
     walkEveryRoute("no-device");
 }
 
+// Every route at the smallest window keeps the rows of its lists usable once the user scrolled
+// them: at least three of its tallest rows (all of them in a shorter list) in clear view, with
+// its floating bar out where it has one (Debloat's plan bar). Controls above a list that would
+// leave it less scroll away with it.
+class ListRoomRoad : public GeometryRoad {
+protected:
+    // The shown lists holding rows.
+    QList<QAbstractItemView *> shownLists() const
+    {
+        QList<QAbstractItemView *> lists;
+        for (QAbstractItemView *view : mainWindow()->findChildren<QAbstractItemView *>())
+            if (view->isVisible() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+                lists << view;
+        return lists;
+    }
+
+    static int tallestRow(const QAbstractItemView *view)
+    {
+        int tallest = 0;
+        for (int row = 0; row < std::min(view->model()->rowCount(view->rootIndex()), 50); ++row)
+            tallest = std::max(tallest, view->visualRect(view->model()->index(row, 0, view->rootIndex())).height());
+        return tallest;
+    }
+
+    // The longest stretch down the middle of the list that a person sees: inside the window, not
+    // cut by what holds the list, not under the panel of a bar floating over it.
+    static int clearRoom(const QAbstractItemView *view)
+    {
+        QWidget *viewport = view->viewport();
+        QWidget *top = view->window();
+        QRect shown(viewport->mapTo(top, QPoint(0, 0)), viewport->size());
+        for (const QWidget *p = viewport->parentWidget(); p && p != top; p = p->parentWidget())
+            shown &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        shown &= top->rect();
+        QList<QRect> panels;
+        for (DeckPanel *panel : top->findChildren<DeckPanel *>())
+            if (panel->isVisible() && !panel->isAncestorOf(view) && !view->isAncestorOf(panel))
+                panels << panel->panelRect().translated(panel->mapTo(top, QPoint(0, 0))).toAlignedRect();
+        const int x = shown.center().x();
+        int longest = 0, run = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+            const bool covered = std::any_of(panels.begin(), panels.end(),
+                                             [&](const QRect &panel) { return panel.contains(x, y); });
+            run = covered ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+
+    // Scrolls each list as the user does, a turn of the wheel at a time, and names those left
+    // with too little room.
+    QStringList crampedLists()
+    {
+        QStringList found;
+        for (QAbstractItemView *view : shownLists()) {
+            for (int turn = 0; turn < 12; ++turn) {
+                turnWheel(view->viewport(), 1);
+                settle(kSettleMs);
+            }
+            const int rows = std::min(3, view->model()->rowCount(view->rootIndex()));
+            const int wanted = rows * tallestRow(view);
+            const int room = clearRoom(view);
+            if (room < wanted)
+                found << QStringLiteral("%1 shows %2 px clear, %3 rows of %4 px need %5")
+                             .arg(GeometryWalk::describe(view))
+                             .arg(room)
+                             .arg(rows)
+                             .arg(tallestRow(view))
+                             .arg(wanted);
+        }
+        return found;
+    }
+};
+
+TEST_P(ListRoomRoad, EveryListKeepsThreeRowsInClearView)
+{
+    for (AppRoute route : allCases<AppRoute>()) {
+        SCOPED_TRACE(rawValue(route).toStdString());
+        open(route);
+        if (HasFatalFailure())
+            return;
+        if (route == AppRoute::debloat) {
+            // A candidate ticked: the plan bar comes out over the list.
+            auto *list = lookup<QAbstractItemView>(QStringLiteral("Кандидаты на очистку"));
+            ASSERT_TRUE(eventually([&] { return list && !rowTexts(list).isEmpty(); }));
+            const QStringList described = rowTexts(list, Qt::AccessibleTextRole);
+            const qsizetype row = std::find_if(described.begin(), described.end(), [](const QString &text) {
+                                      return text.contains(QStringLiteral(". Безопасно."));
+                                  }) - described.begin();
+            ASSERT_LT(row, described.size());
+            clickRow(list, rowTexts(list).at(row));
+            ASSERT_TRUE(eventually([&] {
+                QWidget *bar = lookup(QStringLiteral("debloatPlanBar"));
+                QWidget *review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
+                return review && reachable(review);
+            })) << "the plan bar is not out";
+            settle(kSettleMs);
+        }
+        const QStringList cramped = crampedLists();
+        EXPECT_TRUE(cramped.isEmpty()) << rawValue(route).toStdString() << ":\n  "
+                                       << cramped.join(QStringLiteral("\n  ")).toStdString();
+        keepPicture(QStringLiteral("lists-%1-%2").arg(rawValue(route), sizeName(GetParam())));
+    }
+}
+
 const QSize kSizes[] = {MainWindow::kMinimumSize, MainWindow::kDefaultSize};
 
 std::string sizeLabel(const ::testing::TestParamInfo<QSize> &info) { return sizeName(info.param).toStdString(); }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeometryRoad, ::testing::ValuesIn(kSizes), sizeLabel);
 INSTANTIATE_TEST_SUITE_P(Sizes, GateGeometryRoad, ::testing::ValuesIn(kSizes), sizeLabel);
+INSTANTIATE_TEST_SUITE_P(Smallest, ListRoomRoad, ::testing::Values(MainWindow::kMinimumSize), sizeLabel);
 
 } // namespace

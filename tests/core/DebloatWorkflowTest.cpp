@@ -180,3 +180,31 @@ TEST(Debloat, RunExecutesThePlanAndUnselectsItsNames)
 }
 
 } // namespace
+
+namespace {
+
+// The plan's names leave the selection as soon as its commands ran, before the package list is
+// read again: that list shows them disabled, so out of the plan, and a selection still holding
+// them would leave the plan counting 0 while the Debloat badge still counts them.
+TEST(Debloat, RunUnselectsItsNamesBeforeThePackageListIsReadAgain)
+{
+    ModelHarness h;
+    h->devices.set({AndroidDevice{"SER1", "device", "Pixel", "1"}});
+    h->selectedDeviceID.set(QStringLiteral("SER1"));
+    h->packages.set(catalogue());
+    h->debloatSelection.set({"com.vendor.analytics"});
+    h.fake.setDefault({});
+    h.fake.on({"-s", "SER1", "shell", "pm", "disable-user", "--user", "0", "com.vendor.analytics"},
+              {.out = QStringLiteral("Package com.vendor.analytics new state: disabled-user\n")});
+    const QStringList listing{"-s", "SER1", "shell", "pm", "list", "packages", "-f", "-3"};
+    h.fake.on(listing, {.gate = QStringLiteral("listing")});
+    h->runDebloatPlan();
+    ASSERT_TRUE(waitUntil([&] { return h.fake.calls().contains(listing); })) << "the list is read again";
+    EXPECT_TRUE(h->debloatSelection().isEmpty()) << "selected while the list is read";
+    h.fake.open(QStringLiteral("listing"));
+    ASSERT_TRUE(settleCommands());
+    EXPECT_TRUE(h->debloatSelection().isEmpty());
+    EXPECT_TRUE(h->recentOperations().first().succeeded);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "screens/packages/DebloatPlanBar.h"
 #include "screens/packages/PaddedListView.h"
 #include "screens/packages/RiskLegend.h"
+#include "screenkit/ScrollAwayHeader.h"
 #include "shell/AppDialogs.h"
 #include "screenkit/DialogPresenter.h"
 #include "shell/MainWindow.h"
@@ -145,7 +146,7 @@ TEST(DebloatScreen, PlanBarShowsThePlanOfTheSelectedCandidates)
     }
     // The bar's panel floats 16 px over the list's lower edge, 16 px in from its sides.
     const QRectF panel = f.view->planBar()->panelRect().translated(f.view->planBar()->pos());
-    const QRect list = f.view->list()->geometry();
+    const QRect list(f.view->list()->mapTo(f.view->planBar()->parentWidget(), QPoint(0, 0)), f.view->list()->size());
     EXPECT_NEAR(panel.bottom(), list.bottom() + 1 - 16, 1);
     EXPECT_NEAR(panel.left(), list.left() + 16, 1);
     EXPECT_NEAR(panel.right(), list.right() + 1 - 16, 1);
@@ -369,6 +370,205 @@ TEST(DebloatScreen, PlanBarItemsAreSpaceMApart)
     EXPECT_EQ(flow->lineSpacing(), Space::s);
     // The badge and the button, on one line: Space::m between them too.
     EXPECT_EQ(bar->reviewButton()->x() - bar->riskyBadge()->geometry().right() - 1, int(Space::m));
+}
+
+} // namespace
+
+namespace {
+
+// The bar's contents inside its panel, as far as they are shown.
+QStringList outsideThePanel(DebloatPlanBar *bar)
+{
+    QStringList found;
+    const QRectF panel = bar->panelRect();
+    for (QWidget *part : {static_cast<QWidget *>(bar->countLabel()), static_cast<QWidget *>(bar->detailLabel()),
+                          static_cast<QWidget *>(bar->riskyBadge()), static_cast<QWidget *>(bar->reviewButton())})
+        if (part->isVisible() && !panel.contains(QRectF(QRect(part->mapTo(bar, QPoint(0, 0)), part->size()))))
+            found << GeometryWalk::describe(part);
+    return found;
+}
+
+// A risky package ticked while the bar is already out: the bar takes the line its badge and
+// button now need, and its contents stay inside its panel. The window is as narrow as lets the
+// plan without the badge stand on one line, so the badge sends the button down a line.
+TEST(DebloatScreen, ThePlanBarGrowsWhenARiskyPackageJoinsWhileItIsOut)
+{
+    DebloatFixture f;
+    f.h->debloatRiskFilter.set({});
+    f.h->debloatSelection.set({"com.vendor.analytics"});
+    settle();
+    DebloatPlanBar *bar = f.view->planBar();
+    ASSERT_TRUE(waitUntil([&] { return !bar->isHidden() && !Transition::isRunning(bar); }));
+    ASSERT_TRUE(bar->riskyBadge()->isHidden());
+    int width = 1400;
+    for (; width > 400; width -= 10) {
+        f.view->resize(width - 10, 700);
+        settle();
+        if (!GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton()))
+            break;
+    }
+    f.view->resize(width, 700);
+    settle();
+    ASSERT_TRUE(GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton())) << width;
+    const int before = bar->height();
+
+    f.h->debloatSelection.set({"com.vendor.analytics", "com.android.settings"}); // critical
+    settle();
+    ASSERT_FALSE(bar->riskyBadge()->isHidden());
+    EXPECT_FALSE(GeometryWalk::shareALine(bar->countLabel(), bar->reviewButton()));
+    EXPECT_GT(bar->height(), before);
+    EXPECT_TRUE(outsideThePanel(bar).isEmpty()) << outsideThePanel(bar).join(QStringLiteral(", ")).toStdString();
+    // Still standing on the list's lower edge.
+    const QRectF panel = bar->panelRect().translated(bar->pos());
+    EXPECT_NEAR(panel.bottom(), bar->parentWidget()->height() - 16, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The screen's part of a window of the smallest size (without the sidebar and the menu bar),
+// and of the largest size the tests use.
+constexpr QSize kShortScreen{584, 520};
+constexpr QSize kTallScreen{1124, 860};
+
+// The catalogue and thirty safe candidates more: a list longer than any window.
+QList<AndroidPackage> longCatalogue()
+{
+    QList<AndroidPackage> many = catalogue();
+    for (int i = 0; i < 30; ++i)
+        many << pkg(QStringLiteral("com.vendor%1.analytics").arg(i, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("Аналитика %1").arg(i), 5 * MB);
+    return many;
+}
+
+// The candidate rows the list shows whole, above the plan bar's panel while the bar is out.
+int wholeRowsInView(DebloatView *view)
+{
+    PaddedListView *list = view->list();
+    DebloatPlanBar *bar = view->planBar();
+    int bottom = list->viewport()->height();
+    if (!bar->isHidden()) {
+        const QRect panel =
+            QRectF(bar->geometry()).marginsRemoved(Panel::shadowMargins(DebloatPlanBar::barStyle())).toRect();
+        bottom = std::min(bottom, list->viewport()->mapFrom(bar->parentWidget(), panel.topLeft()).y());
+    }
+    int rows = 0;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        const QRect rect = list->visualRect(list->model()->index(r, 0));
+        if (view->state()->entries().at(r).kind == DebloatEntry::Kind::row && rect.top() >= 0 && rect.bottom() < bottom)
+            ++rows;
+    }
+    return rows;
+}
+
+int topOf(QWidget *w, QWidget *in) { return w->mapTo(in, QPoint(0, 0)).y(); }
+
+// Where the window is short, the controls scroll away with the list: a turn of the wheel over
+// them or over the list first moves them out through the top edge while the list waits at its
+// top, then scrolls the list, which shows three candidates whole above the plan bar; back up,
+// the list reaches its top before the controls come back. A control that gets the focus comes
+// back into view. Where the controls and three rows fit, the controls stand and the wheel
+// scrolls only the list.
+TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
+{
+    DebloatFixture f(false);
+    f.h->packages.set(longCatalogue());
+    f.h->debloatRiskFilter.set({});
+    f.h->debloatSelection.set({QStringLiteral("com.android.settings")}); // the bar with its badge
+    f.view->resize(kShortScreen);
+    settle();
+    DebloatPlanBar *bar = f.view->planBar();
+    ASSERT_TRUE(waitUntil([&] { return !bar->isHidden() && !Transition::isRunning(bar); }));
+    ScrollAwayHeader *fold = f.view->controlsFold();
+    QScrollBar *scroll = f.view->list()->verticalScrollBar();
+    QWidget *chip = f.view->riskChips().first();
+    const int chipTop = topOf(chip, f.view.get());
+    ASSERT_LT(wholeRowsInView(f.view.get()), 3) << "the controls leave the list no room at first";
+    EXPECT_EQ(fold->away(), 0);
+
+    turnWheel(chip, 1);
+    settle();
+    EXPECT_GT(fold->away(), 0);
+    EXPECT_EQ(topOf(chip, f.view.get()), chipTop - fold->away());
+    EXPECT_EQ(scroll->value(), 0);
+    for (int turn = 0; turn < 40 && scroll->value() == 0; ++turn) {
+        turnWheel(f.view->list()->viewport(), 1);
+        settle();
+    }
+    EXPECT_EQ(fold->height(), 0);
+    EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+    EXPECT_GT(scroll->value(), 0);
+    EXPECT_GE(wholeRowsInView(f.view.get()), 3);
+
+    // Back up: the controls wait until the list is at its top.
+    for (int turn = 0; turn < 40 && fold->away() > 0; ++turn) {
+        const int before = scroll->value();
+        turnWheel(f.view->list()->viewport(), -1);
+        settle();
+        if (before > 0)
+            EXPECT_EQ(fold->away(), fold->contentHeight(fold->width())) << "came back while the list was at " << before;
+    }
+    EXPECT_EQ(fold->away(), 0);
+    EXPECT_EQ(topOf(chip, f.view.get()), chipTop);
+
+    // Keys scroll the list: the controls go; the focus on a control brings it back.
+    f.view->list()->verticalScrollBar()->setValue(200);
+    settle();
+    EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+    f.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.view.get()));
+    f.view->selectAllSafeButton()->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_GE(topOf(f.view->selectAllSafeButton(), fold), 0);
+
+    // Where everything fits, the controls stand.
+    f.view->resize(kTallScreen);
+    settle();
+    EXPECT_FALSE(fold->scrollsAway());
+    EXPECT_EQ(fold->away(), 0);
+    scroll->setValue(0);
+    const int standing = topOf(chip, f.view.get());
+    turnWheel(chip, 1);
+    turnWheel(f.view->list()->viewport(), 1);
+    settle();
+    EXPECT_GT(scroll->value(), 0);
+    EXPECT_EQ(topOf(chip, f.view.get()), standing);
+}
+
+// The bar's life follows the selection. A screen made again while a plan is out (a theme
+// switch) finds it at rest at once, where the picture of the screen it replaces shows it as
+// that fades out, so a click aimed there reaches it; an entrance cut short by an emptied
+// selection slides out again, drawn and taking its clicks until it is gone.
+TEST(DebloatScreen, ThePlanBarsLifeFollowsTheSelection)
+{
+    DebloatFixture f;
+    FullMotion motion;
+    f.h->debloatSelection.set({QStringLiteral("com.vendor.analytics")});
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return !f.view->planBar()->isHidden() && !Transition::isRunning(f.view->planBar()); }));
+    const QRect rest = f.view->planBar()->geometry();
+
+    f.view = std::make_unique<DebloatView>(f.h.model.get(), &f.memory);
+    f.view->resize(1100, 820);
+    f.view->show();
+    DebloatPlanBar *bar = f.view->planBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(Transition::isRunning(bar)) << "the bar slides in again";
+    EXPECT_EQ(bar->geometry(), rest);
+    QWidget *button = bar->reviewButton();
+    EXPECT_EQ(f.view->childAt(button->mapTo(f.view.get(), button->rect().center())), button);
+
+    f.h->debloatSelection.set({});
+    ASSERT_TRUE(waitUntil([&] { return bar->isHidden(); }));
+    f.h->debloatSelection.set({QStringLiteral("com.vendor.adservice")});
+    ASSERT_TRUE(waitUntil([&] { return Transition::isRunning(bar); }));
+    Transition::animation(bar)->pause(); // held on its way in
+    f.h->debloatSelection.set({});
+    ASSERT_TRUE(waitUntil([&] { return !f.view->clearButton()->isEnabled(); })); // the screen saw it
+    EXPECT_FALSE(bar->isHidden()) << "gone at once, without leaving";
+    EXPECT_TRUE(Transition::isRunning(bar));
+    EXPECT_TRUE(waitUntil([&] { return bar->isHidden(); }));
 }
 
 } // namespace

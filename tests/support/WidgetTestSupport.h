@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -148,4 +149,24 @@ void press(Box *box, const QString &text)
         b->click();
     else
         ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+// A turn of the mouse wheel over `w` at `at` (its centre when none), `notches` clicks towards the
+// end of what scrolls there (negative: back). Delivered as the window delivers a wheel: to the
+// widget under the pointer, then on to its parents until one takes it.
+inline void turnWheel(QWidget *w, int notches, std::optional<QPoint> at = {})
+{
+    QWidget *top = w->window();
+    const QPoint point = w->mapTo(top, at.value_or(w->rect().center()));
+    QWidget *target = top->childAt(point);
+    for (QWidget *receiver = target ? target : top; receiver; receiver = receiver->parentWidget()) {
+        const QPointF local = receiver->mapFrom(top, point);
+        QWheelEvent event(local, receiver->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.ignore();
+        QApplication::sendEvent(receiver, &event);
+        if (event.isAccepted() || receiver->isWindow())
+            break;
+    }
+    QCoreApplication::processEvents();
 }

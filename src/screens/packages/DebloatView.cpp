@@ -11,6 +11,7 @@
 #include "screenkit/DeckScreen.h"
 #include "screenkit/DeckTextField.h"
 #include "screenkit/ScreenMemory.h"
+#include "screenkit/ScrollAwayHeader.h"
 #include "screenkit/ViewUpdates.h"
 
 #include "bridge/Bytes.h"
@@ -34,6 +35,7 @@
 #include "design/Tokens.h"
 #include "design/Transition.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -61,17 +63,28 @@ DebloatView::DebloatView(AppModel *model, ScreenMemory *memory, QWidget *parent)
     m_header = new ScreenHeader(eyebrow(AppRoute::debloat), QStringLiteral("Очистка от предустановленного"),
                                 QString(), {m_search, m_legendButton});
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    // The legend, the controls and their rule stand above the list; where the window is too
+    // short for them and three rows below, they scroll away with the list.
+    auto *controls = new QWidget;
+    auto *controlsColumn = new QVBoxLayout(controls);
+    controlsColumn->setContentsMargins(0, 0, 0, 0);
+    controlsColumn->setSpacing(0);
+    m_legend = new RiskLegend(controls);
+    controlsColumn->addWidget(m_legend);
+    controlsColumn->addWidget(buildControls());
+    controlsColumn->addWidget(new Hairline(false, controls));
+
+    m_column = new QWidget;
+    m_column->installEventFilter(this);
+    auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_legend = new RiskLegend(content);
-    column->addWidget(m_legend);
-    column->addWidget(buildControls());
-    column->addWidget(new Hairline(false, content));
+    m_controlsFold = new ScrollAwayHeader(controls, m_column);
+    column->addWidget(m_controlsFold);
     column->addWidget(buildListArea(), 1);
+    m_controlsFold->follow(m_list);
 
-    auto *page = new DeckScreen(std::nullopt, m_header, content);
+    auto *page = new DeckScreen(std::nullopt, m_header, m_column);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -148,10 +161,13 @@ QWidget *DebloatView::buildListArea()
     coverLayout->setContentsMargins(0, 0, 0, 0);
     m_emptyCover->hide();
 
-    m_planBar = new DebloatPlanBar(m_listArea);
+    // Over the column, not only the list: where the controls have not scrolled away from a short
+    // list, the bar covers their lower part rather than being cut by them.
+    m_planBar = new DebloatPlanBar(m_column);
     m_planBar->hide();
     // Rows under the bar's shadow stay within reach.
     FloatingShadow::attach(m_planBar);
+    m_planBar->installEventFilter(this);
     connect(m_planBar, &DebloatPlanBar::reviewRequested, this, [this] { m_model->isDebloatReviewPresented.set(true); });
     return m_listArea;
 }
@@ -186,7 +202,7 @@ void DebloatView::refresh()
     m_clear->setEnabled(!selection.isEmpty());
     if (!selection.isEmpty())
         m_planBar->setPlan(m_model->debloatPlan(m_candidates));
-    setPlanBarShown(!selection.isEmpty());
+    setPlanBarShown(!selection.isEmpty(), isVisible());
     placeOverlays(); // a new plan may take another number of lines
 }
 
@@ -236,7 +252,7 @@ void DebloatView::showLegend(bool animated)
                      }});
 }
 
-void DebloatView::setPlanBarShown(bool shown)
+void DebloatView::setPlanBarShown(bool shown, bool animated)
 {
     if (shown == m_barWanted)
         return;
@@ -245,16 +261,19 @@ void DebloatView::setPlanBarShown(bool shown)
         m_planBar->show();
         m_planBar->raise();
     }
-    // The bar moves in from the lower edge, from where it stands; under reduce motion it simply appears.
+    // The bar moves in from the lower edge, from where it stands; under reduce motion it simply
+    // appears. A screen made again (another theme) finds it out already: it stands at rest at
+    // once, where the picture of the screen it replaces shows it.
     const qreal from = m_barPresence;
     const qreal to = shown ? 1 : 0;
-    Transition::run(m_planBar, Motion::resolve(Motion::snap(), A11y::reduceMotion()), {},
+    Transition::run(m_planBar, animated ? Motion::resolve(Motion::snap(), A11y::reduceMotion()) : std::nullopt, {},
                     {.step = [this, from, to](qreal t) {
                          m_barPresence = from + (to - from) * t;
                          placeOverlays();
                      },
                      .done = [this] {
-                         if (!m_barWanted)
+                         // An entrance cut short by a leaving ends at rest; only the leaving hides it.
+                         if (!m_barWanted && m_barPresence <= 0)
                              m_planBar->hide();
                      }});
 }
@@ -264,18 +283,24 @@ void DebloatView::placeOverlays()
     const QRect area = m_listArea->rect();
     m_list->setGeometry(area);
     m_emptyCover->setGeometry(area);
+    // The bar stands on the column's lower edge, which is the list's.
+    const QRect column = m_column->rect();
     const QMarginsF shadow = Panel::shadowMargins(DebloatPlanBar::barStyle());
-    const qreal shapeWidth = std::max<qreal>(0, area.width() - 2 * Space::l);
+    const qreal shapeWidth = std::max<qreal>(0, column.width() - 2 * Space::l);
     const qreal widgetWidth = shapeWidth + shadow.left() + shadow.right();
     const int height = m_planBar->heightForWidth(int(widgetWidth)) > 0 ? m_planBar->heightForWidth(int(widgetWidth))
                                                                         : m_planBar->sizeHint().height();
     const qreal shapeHeight = height - shadow.top() - shadow.bottom();
-    const qreal restingTop = area.height() - Space::l - shapeHeight;
+    const qreal reach = Space::l + shapeHeight;
     // The last row scrolls up to the bar's resting top edge, however many lines the bar takes.
-    m_list->setBottomPadding(std::max(kListBottomPadding, int(std::ceil(area.height() - restingTop))));
-    const qreal hiddenTop = area.height() + shadow.top();
+    m_list->setBottomPadding(std::max(kListBottomPadding, int(std::ceil(reach))));
+    const qreal restingTop = column.height() - reach;
+    const qreal hiddenTop = column.height() + shadow.top();
     const qreal top = hiddenTop + (restingTop - hiddenTop) * m_barPresence;
     m_planBar->setGeometry(QRectF(Space::l - shadow.left(), top - shadow.top(), widgetWidth, height).toAlignedRect());
+    // Short of room for the controls and three rows above the resting bar, the controls scroll away.
+    const int room = column.height() - m_controlsFold->contentHeight(column.width());
+    m_controlsFold->setScrollsAway(room < kRowsKeptInView * DebloatRowDelegate::rowHeight() + reach);
 }
 
 void DebloatView::toggleRow(const QModelIndex &index)
@@ -289,8 +314,14 @@ void DebloatView::toggleRow(const QModelIndex &index)
 
 bool DebloatView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_listArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if ((watched == m_listArea || watched == m_column)
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeOverlays();
+    // A wheel over the floating bar scrolls what lies beneath it.
+    if (watched == m_planBar && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(m_list->viewport(), event);
+        return true;
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

@@ -20,6 +20,7 @@ class PaddedListView;
 class RiskLegend;
 class ScreenHeader;
 class ScreenMemory;
+class ScrollAwayHeader;
 
 // The debloat route: the enabled packages of the device with the catalogue's verdict, grouped
 // by category, from which the user builds a plan (which packages, disable or uninstall for
@@ -44,11 +45,16 @@ public:
     PaddedListView *list() const { return m_list; }
     DebloatState *state() const { return m_state; }
     DebloatPlanBar *planBar() const { return m_planBar; }
+    // The legend, controls and rule above the list, which scroll away where the window is short.
+    ScrollAwayHeader *controlsFold() const { return m_controlsFold; }
     // The empty state over the list (null while candidates are listed).
     DeckEmptyState *emptyState() const { return m_empty; }
 
     // The room below the last row: this much, or the plan bar's reach where it is taller.
     static constexpr int kListBottomPadding = 72;
+    // Where the legend and controls leave the list room for fewer candidate rows than this
+    // above the resting plan bar, they scroll away with the list.
+    static constexpr int kRowsKeptInView = 3;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,7 +65,7 @@ private:
     void refresh();
     void showEmptyState(bool empty);
     void placeOverlays();
-    void setPlanBarShown(bool shown);
+    void setPlanBarShown(bool shown, bool animated);
     void showLegend(bool animated);
     void toggleRow(const QModelIndex &index);
 
@@ -73,6 +79,8 @@ private:
     DeckSegmented *m_action = nullptr;
     DeckButton *m_selectAllSafe = nullptr;
     DeckButton *m_clear = nullptr;
+    QWidget *m_column = nullptr;
+    ScrollAwayHeader *m_controlsFold = nullptr;
     QWidget *m_listArea = nullptr;
     PaddedListView *m_list = nullptr;
     DebloatRowDelegate *m_delegate = nullptr;
