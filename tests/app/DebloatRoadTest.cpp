@@ -76,7 +76,7 @@ TEST_F(DebloatRoad, PickReviewAcknowledgeAndRunRemovesThePlannedPackages)
     ASSERT_TRUE(eventually([&] { return candidates() && !rowTexts(candidates()).isEmpty(); }));
     const QString safe = candidateOf({QStringLiteral("Безопасно")});
     // The riskier levels are listed once the user turns their chips on.
-    for (const QString chip : {QStringLiteral("riskChip-Advanced"), QStringLiteral("riskChip-Critical")}) {
+    for (const QString &chip : {QStringLiteral("riskChip-Advanced"), QStringLiteral("riskChip-Critical")}) {
         auto *button = find<QAbstractButton>(chip);
         ASSERT_TRUE(button);
         click(button);
