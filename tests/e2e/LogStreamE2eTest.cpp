@@ -355,7 +355,8 @@ TEST_F(LogStream, HighRateStreamArrivesInOrderCappedAndStops)
               << " lines taken, " << droppedStreaming << " dropped; line shown after the terminal had it (oldest of each batch): median "
               << latencyMedian << " ms, 95% " << latency95 << " ms, max " << latencyMax
               << " ms; longest main-thread gap " << stallWallMs << " ms wall, " << stallCpuMs
-              << " ms CPU; paused " << kPauseMs / 1000 << " s: " << droppedPaused << " lines dropped, memory +"
+              << " ms CPU (the machine stood still " << probe.machineStops().first << " times, at most "
+              << probe.machineStops().second << " ms); paused " << kPauseMs / 1000 << " s: " << droppedPaused << " lines dropped, memory +"
               << (peakKiB - pausedAtKiB) / 1024 << " MiB" << std::endl;
     RecordProperty("latencyMedianMs", int(latencyMedian));
     RecordProperty("latency95Ms", int(latency95));

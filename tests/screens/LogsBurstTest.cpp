@@ -73,7 +73,8 @@ TEST(LogsBurst, FiftyThousandLinesASecondForTenSeconds)
 
     std::cout << "burst: " << kTotal << " lines in " << elapsed << " ms; dropped before parsing "
               << model->droppedCount() << "; probe ticks " << probe.ticks << "; longest gap " << probe.worstWallMs
-              << " ms wall, " << probe.worstCpuMs << " ms of main-thread CPU" << std::endl;
+              << " ms wall, " << probe.worstCpuMs << " ms of main-thread CPU; the machine stood still " << probe.machineStops().first
+              << " times, at most " << probe.machineStops().second << " ms" << std::endl;
     RecordProperty("longestGapWallMs", int(probe.worstWallMs));
     RecordProperty("longestGapCpuMs", int(probe.worstCpuMs));
     if (gapJudged)
