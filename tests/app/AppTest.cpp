@@ -253,6 +253,28 @@ void AppTest::click(QWidget *w, std::optional<QPoint> at, Qt::MouseButton button
     QCoreApplication::processEvents();
 }
 
+void AppTest::clickOnceClear(QWidget *w, const std::function<void()> &atPress, int timeoutMs)
+{
+    ASSERT_TRUE(w);
+    QWidget *top = w->window();
+    QWindow *window = top->windowHandle();
+    QPoint point;
+    // The move runs the event loop: what lies under the pointer is checked after it, with
+    // nothing run between the check and the press.
+    const bool aimed = eventually([&] {
+        if (!w->isVisible() || !w->isEnabled() || !reachable(w))
+            return false;
+        point = w->mapTo(top, w->rect().center());
+        QTest::mouseMove(window, point);
+        return reachable(w, w->mapFrom(top, point));
+    }, timeoutMs);
+    ASSERT_TRUE(aimed) << GeometryWalk::describe(w).toStdString() << " stayed covered, disabled or hidden";
+    if (atPress)
+        atPress();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+}
+
 void AppTest::doubleClick(QWidget *w, std::optional<QPoint> at)
 {
     ASSERT_TRUE(w && w->isVisible() && w->isEnabled());

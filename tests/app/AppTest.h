@@ -96,6 +96,10 @@ protected:
     // A left click at the centre of `w` (or at `at`): fails unless `w` is shown, enabled and not
     // covered there by another widget.
     void click(QWidget *w, std::optional<QPoint> at = {}, Qt::MouseButton button = Qt::LeftButton);
+    // A left click at the centre of `w` once nothing lies over it there, aiming again while
+    // something moved over it on the way (a toast of the last action arriving), as a user waits
+    // for it; fails when `w` stayed covered for `timeoutMs`. `atPress` runs just before the press.
+    void clickOnceClear(QWidget *w, const std::function<void()> &atPress = {}, int timeoutMs = 20000);
     // Whether a click at the centre of `w` (or at `at`) would reach it, not a widget above it.
     static bool reachable(const QWidget *w, std::optional<QPoint> at = {});
     void doubleClick(QWidget *w, std::optional<QPoint> at = {});

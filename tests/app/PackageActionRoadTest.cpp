@@ -193,9 +193,7 @@ TEST_F(PackageActionRoad, InspectorTogglesTwentyTimesWhileTheBarIsStillArriving)
         QWidget *button = nullptr;
         ASSERT_TRUE(eventually([&] { return (button = inspectorButton(pressed)) != nullptr; })) << "round " << round;
         // The toasts of the last actions may lie over the button until they go, as the user sees.
-        ASSERT_TRUE(eventually([&] { return reachable(button); }, 20000)) << "round " << round;
-        clock.start();
-        click(button);
+        clickOnceClear(button, [&] { clock.start(); });
     }, &timing);
     if (HasFatalFailure())
         return;
