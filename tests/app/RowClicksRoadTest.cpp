@@ -307,6 +307,6 @@ const QSize kSizes[] = {MainWindow::kMinimumSize, QSize(1020, 700), MainWindow::
 std::string sizeLabel(const ::testing::TestParamInfo<QSize> &info) { return sizeName(info.param).toStdString(); }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RowClicksRoad, ::testing::ValuesIn(kSizes), sizeLabel);
-INSTANTIATE_TEST_SUITE_P(Sizes, PlanBarRoad, ::testing::Values(QSize(1100, 700), MainWindow::kDefaultSize), sizeLabel);
+INSTANTIATE_TEST_SUITE_P(Sizes, PlanBarRoad, ::testing::Values(MainWindow::kMinimumSize, QSize(1100, 700), MainWindow::kDefaultSize), sizeLabel);
 
 } // namespace
