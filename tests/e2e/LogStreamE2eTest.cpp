@@ -250,8 +250,11 @@ TEST_F(LogStream, HighRateStreamArrivesInOrderCappedAndStops)
     const qint64 droppedStreaming = logcat.droppedCount();
     const qint64 stallWallMs = probe.worstWallMs;
     const qint64 stallCpuMs = probe.worstCpuMs;
-    // The latency and the gap hold only while the rest of the machine leaves the cores alone.
-    const bool timesJudged = TimedChecks::judgeOnIdleMachine("line latency and main-thread gap", load);
+    const auto [machineStops, longestMachineStopMs] = probe.machineStops();
+    // The latency and the gap hold only while the rest of the machine leaves the cores alone; the
+    // gap, besides, only where the machine itself never stood still for long.
+    const bool latencyJudged = TimedChecks::judgeOnIdleMachine("line latency", load);
+    const bool gapJudged = TimedChecks::judgeOnSteadyIdleMachine("main-thread gap", load, longestMachineStopMs);
     const QStringList window = [&] {
         QStringList texts;
         for (const LogLine &line : logcat.lines())
@@ -355,8 +358,8 @@ TEST_F(LogStream, HighRateStreamArrivesInOrderCappedAndStops)
               << " lines taken, " << droppedStreaming << " dropped; line shown after the terminal had it (oldest of each batch): median "
               << latencyMedian << " ms, 95% " << latency95 << " ms, max " << latencyMax
               << " ms; longest main-thread gap " << stallWallMs << " ms wall, " << stallCpuMs
-              << " ms CPU (the machine stood still " << probe.machineStops().first << " times, at most "
-              << probe.machineStops().second << " ms); paused " << kPauseMs / 1000 << " s: " << droppedPaused << " lines dropped, memory +"
+              << " ms CPU (the machine stood still " << machineStops << " times, at most " << longestMachineStopMs
+              << " ms); paused " << kPauseMs / 1000 << " s: " << droppedPaused << " lines dropped, memory +"
               << (peakKiB - pausedAtKiB) / 1024 << " MiB" << std::endl;
     RecordProperty("latencyMedianMs", int(latencyMedian));
     RecordProperty("latency95Ms", int(latency95));
@@ -364,10 +367,10 @@ TEST_F(LogStream, HighRateStreamArrivesInOrderCappedAndStops)
     RecordProperty("longestGapWallMs", int(stallWallMs));
     RecordProperty("longestGapCpuMs", int(stallCpuMs));
     RecordProperty("pausedGrowthKiB", int(peakKiB - pausedAtKiB));
-    if (timesJudged) {
+    if (latencyJudged)
         EXPECT_LE(latency95, 500);
+    if (gapJudged)
         EXPECT_LT(stallCpuMs, 50);
-    }
 }
 
 } // namespace

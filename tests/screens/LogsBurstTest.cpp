@@ -60,7 +60,8 @@ TEST(LogsBurst, FiftyThousandLinesASecondForTenSeconds)
     settle();
     const qint64 elapsed = clock.elapsed();
     probe.timer.stop();
-    const bool gapJudged = TimedChecks::judgeOnIdleMachine("main-thread gap under 50 ms", load);
+    const bool gapJudged =
+        TimedChecks::judgeOnSteadyIdleMachine("main-thread gap under 50 ms", load, probe.machineStops().second);
 
     // The newest lines, the last one included, and the list showing the last of them.
     ASSERT_EQ(model->lines.size(), 5000);

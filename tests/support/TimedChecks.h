@@ -61,4 +61,23 @@ inline bool judgeOnIdleMachine(const std::string &what, const MachineLoad &load)
     return true;
 }
 
+// A virtual machine can stand still as a whole or a core at a time, held by its host, and a
+// thread's CPU clock charges the stop to whatever code ran (DriftProbe sees the stops). A bound
+// on a main-thread gap is judged where the machine never stood still this long.
+inline constexpr qint64 kSteadyStopMs = 20;
+
+// As judgeOnIdleMachine, and besides the machine itself never stood still for kSteadyStopMs or
+// more while the gaps were measured (`longestStopMs`, from DriftProbe::machineStops).
+inline bool judgeOnSteadyIdleMachine(const std::string &what, const MachineLoad &load, qint64 longestStopMs)
+{
+    if (!judge(what))
+        return false;
+    if (longestStopMs >= kSteadyStopMs) {
+        std::cout << "[ not judged ] " << what << ": the machine itself stood still for up to " << longestStopMs
+                  << " ms meanwhile (a virtual machine held by its host)" << std::endl;
+        return false;
+    }
+    return judgeOnIdleMachine(what, load);
+}
+
 } // namespace TimedChecks
