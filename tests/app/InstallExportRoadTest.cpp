@@ -53,6 +53,28 @@ protected:
         click(button);
         chooseInMenu(item);
     }
+    // Exports the selected packages into a new folder `name` of the test's files through the
+    // install menu; the dated folder the export made, once its toast counts `apks` files.
+    QString exportSelected(const QString &name, int apks)
+    {
+        const QString target = files.filePath(name);
+        if (!QDir().mkpath(target)) {
+            ADD_FAILURE() << "cannot make " << target.toStdString();
+            return {};
+        }
+        desktop.folderAnswer = target;
+        chooseFromInstallMenu(QStringLiteral("Выгрузить выбранные APK…"));
+        if (HasFatalFailure())
+            return {};
+        QString exported;
+        const QString toast = QStringLiteral("Выгрузка APK завершена. APK-файлов: %1 · ").arg(apks);
+        EXPECT_TRUE(eventually([&] {
+            const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            exported = made.size() == 1 ? QDir(target).filePath(made.first()) : QString();
+            return !exported.isEmpty() && toastShown(toast + exported);
+        }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+        return exported;
+    }
     QAbstractItemView *packageList() const
     {
         const QList<QWidget *> panes = findAll(QStringLiteral("packageListPane"));
@@ -132,19 +154,9 @@ TEST_F(InstallExportRoad, OutcomesShowInAToastAndInTheHistory)
         << "the list shows the installed package";
     clickRow(packageList(), packageName);
     ASSERT_TRUE(eventually([&] { return model->selectedPackageIDs() == QSet<QString>{packageName}; }));
-    const QString target = files.filePath(QStringLiteral("выгрузка"));
     // The new package is exported into a dated folder of the chosen one.
-    ASSERT_TRUE(QDir().mkpath(target));
-    desktop.folderAnswer = target;
-    chooseFromInstallMenu(QStringLiteral("Выгрузить выбранные APK…"));
-    if (HasFatalFailure())
-        return;
-    QString exported;
-    ASSERT_TRUE(eventually([&] {
-        const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        exported = made.size() == 1 ? QDir(target).filePath(made.first()) : QString();
-        return !exported.isEmpty() && toastShown(QStringLiteral("Выгрузка APK завершена. APK-файлов: 1 · ") + exported);
-    }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+    const QString exported = exportSelected(QStringLiteral("выгрузка"), 1);
+    ASSERT_FALSE(exported.isEmpty());
     EXPECT_TRUE(QFile::exists(exported + QLatin1Char('/') + packageName + QStringLiteral("/base.apk")));
 
     // The Overview's history keeps all three, newest first.
@@ -221,18 +233,8 @@ TEST_F(InstallExportRoad, SplitSetsAndApksArchivesInstallAsOnePackageWithItsSpli
         }, 30000)) << rows.join(QLatin1Char('\n')).toStdString();
 
         ASSERT_TRUE(eventually([&] { return model->selectedPackageIDs() == QSet<QString>{c.name}; }));
-        const QString target = files.filePath(QStringLiteral("выгрузка ") + c.name);
-        ASSERT_TRUE(QDir().mkpath(target));
-        desktop.folderAnswer = target;
-        chooseFromInstallMenu(QStringLiteral("Выгрузить выбранные APK…"));
-        if (HasFatalFailure())
-            return;
-        QString exported;
-        ASSERT_TRUE(eventually([&] {
-            const QStringList made = QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            exported = made.size() == 1 ? QDir(target).filePath(made.first()) : QString();
-            return !exported.isEmpty() && toastShown(QStringLiteral("Выгрузка APK завершена. APK-файлов: 3 · ") + exported);
-        }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+        const QString exported = exportSelected(QStringLiteral("выгрузка ") + c.name, 3);
+        ASSERT_FALSE(exported.isEmpty());
         const QDir package(exported + QLatin1Char('/') + c.name);
         EXPECT_EQ(package.entryList(QDir::Files, QDir::Name),
                   (QStringList{QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),

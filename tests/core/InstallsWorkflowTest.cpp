@@ -212,6 +212,20 @@ TEST(UniqueDirectory, AddsANumberWhileTheNameIsTaken)
     EXPECT_EQ(AppModel::uniqueDirectory(dir.path(), QStringLiteral("Kestrel-Export-20260101-120000")), base + QStringLiteral("-3"));
 }
 
+// A stand-in for adb: a shell script with `body` after the line that drops "-s SERIAL".
+QString writeAdbScript(const QTemporaryDir &bin, const char *body)
+{
+    const QString adb = bin.path() + QStringLiteral("/adb");
+    QFile script(adb);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\n[ \"$1\" = -s ] && shift 2\n");
+    script.write(body);
+    script.close();
+    QFile::setPermissions(adb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return adb;
+}
+
 class Export : public ::testing::Test {
 protected:
     DeviceHarness h;
@@ -258,22 +272,16 @@ TEST_F(Export, CountsPackagesAndFilesAndListsFailures)
 {
     // A pull stand-in that writes the destination like adb does.
     QTemporaryDir bin;
-    const QString adb = bin.path() + QStringLiteral("/adb");
-    {
-        QFile script(adb);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "[ \"$1\" = -s ] && shift 2\n"
-                     "case \"$1\" in\n"
-                     "  pull) printf 'APK' > \"$3\"; echo \"$2: 1 file pulled\";;\n"
-                     "  shell) case \"$4\" in\n"
-                     "      com.a.one) echo package:/data/app/one/base.apk; echo package:/data/app/one/split_x.apk;;\n"
-                     "      com.c.three) echo package:/data/app/three/base.apk;;\n"
-                     "      *) exit 1;;\n"
-                     "    esac;;\n"
-                     "esac\n");
-    }
-    QFile::setPermissions(adb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString adb = writeAdbScript(bin,
+                                        "case \"$1\" in\n"
+                                        "  pull) printf 'APK' > \"$3\"; echo \"$2: 1 file pulled\";;\n"
+                                        "  shell) case \"$4\" in\n"
+                                        "      com.a.one) echo package:/data/app/one/base.apk; echo package:/data/app/one/split_x.apk;;\n"
+                                        "      com.c.three) echo package:/data/app/three/base.apk;;\n"
+                                        "      *) exit 1;;\n"
+                                        "    esac;;\n"
+                                        "esac\n");
+    ASSERT_FALSE(adb.isEmpty());
     h->service = ADBService(adb);
 
     runSync(h->exportPackages({QStringLiteral("com.a.one"), QStringLiteral("com.b.two"), QStringLiteral("com.c.three")},
@@ -309,22 +317,16 @@ TEST_F(Export, AFullDiskSaysWhyAndLeavesNoEmptyFolder)
     // A pull stand-in that writes the destination like adb does, and fails as adb does on a full
     // disk for every file but the first package's base.apk (adb removes what it began to write).
     QTemporaryDir bin;
-    const QString adb = bin.path() + QStringLiteral("/adb");
-    {
-        QFile script(adb);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "[ \"$1\" = -s ] && shift 2\n"
-                     "case \"$1\" in\n"
-                     "  pull) if [ \"$2\" = /data/app/one/base.apk ]; then printf 'APK' > \"$3\"; echo \"$2: 1 file pulled\";\n"
-                     "        else echo \"adb: error: cannot write '$3': No space left on device\" >&2; exit 1; fi;;\n"
-                     "  shell) case \"$4\" in\n"
-                     "      com.a.one) echo package:/data/app/one/base.apk; echo package:/data/app/one/split_x.apk;;\n"
-                     "      com.b.two) echo package:/data/app/two/base.apk;;\n"
-                     "    esac;;\n"
-                     "esac\n");
-    }
-    QFile::setPermissions(adb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString adb = writeAdbScript(bin,
+                                        "case \"$1\" in\n"
+                                        "  pull) if [ \"$2\" = /data/app/one/base.apk ]; then printf 'APK' > \"$3\"; echo \"$2: 1 file pulled\";\n"
+                                        "        else echo \"adb: error: cannot write '$3': No space left on device\" >&2; exit 1; fi;;\n"
+                                        "  shell) case \"$4\" in\n"
+                                        "      com.a.one) echo package:/data/app/one/base.apk; echo package:/data/app/one/split_x.apk;;\n"
+                                        "      com.b.two) echo package:/data/app/two/base.apk;;\n"
+                                        "    esac;;\n"
+                                        "esac\n");
+    ASSERT_FALSE(adb.isEmpty());
     h->service = ADBService(adb);
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("earlier/empty")));
 
