@@ -6,34 +6,81 @@
 #include <QSet>
 
 #include <algorithm>
+#include <forward_list>
 #include <iterator>
 #include <optional>
 
 namespace {
 
-const QLatin1StringView kGrantedMarker(": granted=");
+// UTF-16, as the dump is: a Latin-1 needle is widened again on every search.
+constexpr QStringView kGrantedMarker(u": granted=");
 
-QStringList sortedByCodePoint(const QSet<QString> &set)
+QStringList sortedByCodePoint(const QSet<QStringView> &set)
 {
-    QStringList list(set.begin(), set.end());
-    std::sort(list.begin(), list.end());
+    QList<QStringView> views(set.begin(), set.end());
+    std::sort(views.begin(), views.end());
+    QStringList list;
+    list.reserve(views.size());
+    for (QStringView view : views)
+        list << view.toString();
     return list;
 }
 
-// Splits at white space, dropping empty pieces.
-template <typename F>
-void forEachToken(QStringView line, F &&visit)
+// A token is a run of characters between white space. The readers below find the tokens they
+// want by a character each holds ("/", "="), so the rest of a line is never read character by
+// character.
+
+// End of the token that holds `at`.
+qsizetype tokenEnd(QStringView line, qsizetype at)
 {
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        const bool space = i == line.size() || line[i].isSpace();
-        if (space) {
-            if (start >= 0)
-                visit(line.mid(start, i - start));
-            start = -1;
-        } else if (start < 0) {
-            start = i;
+    while (at < line.size() && !isSpaceChar(line[at].unicode()))
+        ++at;
+    return at;
+}
+
+// Index of the first `component` ("package/") in `text` at or after `from`, or -1. Found by its
+// closing "/", which lines hold few of; a substring search stops at every "c" of "com.".
+qsizetype indexOfComponent(QStringView text, QStringView component, qsizetype from = 0)
+{
+    const qsizetype length = component.size();
+    for (qsizetype slash = indexOfChar(text, u'/', from + length - 1); slash >= 0;
+         slash = indexOfChar(text, u'/', slash + 1)) {
+        if (text.sliced(slash + 1 - length, length) == component)
+            return slash + 1 - length;
+    }
+    return -1;
+}
+
+// Calls `visit(token)` for every token of `line` that begins with `component`.
+template <typename F>
+void forEachComponentToken(QStringView line, QStringView component, F &&visit)
+{
+    qsizetype at = indexOfComponent(line, component);
+    while (at >= 0) {
+        qsizetype next = at + 1;
+        if (at == 0 || isSpaceChar(line[at - 1].unicode())) {
+            next = tokenEnd(line, at + component.size());
+            visit(line.sliced(at, next - at));
         }
+        at = indexOfComponent(line, component, next);
+    }
+}
+
+// Calls `visit(key, value)` for every token of `line` that holds an "=" with text on both sides:
+// the key is the text before its first "=", the value all after it.
+template <typename F>
+void forEachKeyValue(QStringView line, F &&visit)
+{
+    qsizetype from = 0;
+    for (qsizetype eq; (eq = indexOfChar(line, u'=', from)) >= 0;) {
+        // No "=" lies between `from` (the end of the last token read) and this one: it is its token's first.
+        qsizetype start = eq;
+        while (start > from && !isSpaceChar(line[start - 1].unicode()))
+            --start;
+        const qsizetype end = tokenEnd(line, eq + 1);
+        if (eq > start && end > eq + 1)
+            visit(line.sliced(start, eq - start), line.sliced(eq + 1, end - eq - 1));
+        from = end;
     }
 }
 
@@ -103,7 +150,7 @@ public:
     bool read(QStringView raw, QStringView line, Entry &&onEntry)
     {
         if (!m_userListEnded && !m_hiddenCopy) {
-            if (line.front() == u'U' && line.startsWith(u"User ") && line.contains(u':')) {
+            if (line.front() == u'U' && line.startsWith(u"User ") && indexOfChar(line, u':') >= 0) {
                 m_inUserBlock = line.startsWith(m_userHeader);
                 m_inUserList = false;
             } else if (m_inUserList) {
@@ -160,7 +207,9 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
     bool runtimeMode = false;
     PackageDetails details;
     details.packageName = packageName;
-    QSet<QString> activities, receivers, services;
+    // The component names are views into `text`, copied once each when the sets are listed.
+    QSet<QStringView> activities, receivers, services;
+    std::forward_list<QString> rewrittenTokens; // what a view points into when a token is not a slice of `text`
     const QString component = packageName + QLatin1Char('/');
 
     struct KeyField {
@@ -216,18 +265,21 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
         if (line.front() == u'P'
             && (line.startsWith(QLatin1StringView("Packages:")) || line.startsWith(QLatin1StringView("Package [")))) {
             section = Section::none;
-        } else if (section != Section::none && line.contains(u'/') && line.contains(component)) {
-            QSet<QString> *target = section == Section::activity ? &activities
-                : section == Section::receiver                 ? &receivers
-                : section == Section::service                  ? &services
-                                                               : nullptr;
-            forEachToken(line, [&](QStringView token) {
-                if (!token.startsWith(component))
-                    return;
-                const QString cleaned = token.toString().remove(component);
+        } else if (section != Section::none && indexOfComponent(line, component) >= 0) {
+            QSet<QStringView> *target = section == Section::activity ? &activities
+                : section == Section::receiver                     ? &receivers
+                : section == Section::service                      ? &services
+                                                                   : nullptr;
+            forEachComponentToken(line, component, [&](QStringView token) {
+                // Every occurrence of the prefix goes; nearly always there is just the leading one.
+                QStringView cleaned = token.sliced(component.size());
+                if (indexOfComponent(cleaned, component) >= 0) {
+                    rewrittenTokens.push_front(token.toString().remove(component));
+                    cleaned = rewrittenTokens.front();
+                }
                 const QStringView name = stripComponentPunctuation(cleaned);
                 if (!name.isEmpty() && target)
-                    target->insert(name.toString());
+                    target->insert(name);
             });
             return;
         }
@@ -249,22 +301,18 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
         // The entries of a runtime list: user 0's are counted above, the other users' nowhere.
         if (runtimeMode && line.contains(kGrantedMarker))
             return;
-        if (declaredMode && line.contains(u':')
+        if (declaredMode && indexOfChar(line, u':') >= 0
             && (line.startsWith(QLatin1StringView("android.")) || line.startsWith(packageName))) {
-            details.declaredPermissions << line.left(line.indexOf(u':')).toString();
+            details.declaredPermissions << line.left(indexOfChar(line, u':')).toString();
             return;
         }
 
         // Only "key=value" tokens matter below; most lines have none.
-        if (!line.contains(u'=')) {
+        if (indexOfChar(line, u'=') < 0) {
             declaredMode = runtimeMode = false;
             return;
         }
-        forEachToken(line, [&](QStringView token) {
-            const qsizetype eq = token.indexOf(u'=');
-            if (eq < 1 || eq == token.size() - 1)
-                return;
-            const QStringView key = token.left(eq);
+        forEachKeyValue(line, [&](QStringView key, QStringView value) {
             for (size_t i = 0; i < std::size(keys); ++i) {
                 if (key == keys[i].key) {
                     // The framework writes "null" for a value it does not have ("primaryCpuAbi=null"
@@ -272,7 +320,6 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
                     // first occurrence it still wins over any later line that repeats the key.
                     if (!seen[i]) {
                         seen[i] = true;
-                        const QStringView value = token.mid(eq + 1);
                         if (value != QLatin1StringView("null"))
                             details.*(keys[i].field) = value.toString();
                     }
@@ -280,8 +327,8 @@ PackageDetails PackageDump::details(QStringView text, const QString &packageName
                 }
             }
         });
-        static const QString firstInstall = QStringLiteral("firstInstallTime=");
-        static const QString lastUpdate = QStringLiteral("lastUpdateTime=");
+        constexpr QStringView firstInstall(u"firstInstallTime=");
+        constexpr QStringView lastUpdate(u"lastUpdateTime=");
         if (line.startsWith(firstInstall) && !details.firstInstallTime)
             details.firstInstallTime = line.mid(firstInstall.size()).toString();
         if (line.startsWith(lastUpdate) && !details.lastUpdateTime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
@@ -58,20 +59,24 @@ void forEachOutputLine(QStringView text, F &&visit)
 // Trims white space and line breaks.
 inline QStringView trimmedLine(QStringView line) { return line.trimmed(); }
 
+// QChar::isSpace, with printable ASCII (most of any tool's output) answered at once.
+inline bool isSpaceChar(char16_t c)
+{
+    if (c > u' ' && c < 0x7F)
+        return false;
+    return c == u' ' || QChar::isSpace(c);
+}
+
 // Trims blanks only (white space that is not a line break); after the split the
 // two trims agree, but the details parser keeps to its own rule.
 inline QStringView trimmedBlanks(QStringView line)
 {
-    auto isBlank = [](QChar c) {
-        const char16_t u = c.unicode();
-        const bool lineBreak = u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == u'\u0085'
-            || u == u'\u2028' || u == u'\u2029';
-        return c.isSpace() && !lineBreak;
-    };
+    auto isBlank = [](char16_t u) { return isSpaceChar(u) && !isOutputLineBreak(u); };
+    const char16_t *data = line.utf16();
     qsizetype b = 0, e = line.size();
-    while (b < e && isBlank(line[b]))
+    while (b < e && isBlank(data[b]))
         ++b;
-    while (e > b && isBlank(line[e - 1]))
+    while (e > b && isBlank(data[e - 1]))
         --e;
-    return line.mid(b, e - b);
+    return line.sliced(b, e - b);
 }

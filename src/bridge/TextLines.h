@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,6 +40,27 @@ inline qsizetype nextLineBreak(const char16_t *data, qsizetype from, qsizetype s
         if (isLineBreak(data[i]))
             return i;
     return size;
+}
+
+// Index of the first `c` in `text` at or after `from`, or -1. Qt 6.4's QStringView::indexOf(QChar)
+// goes through its general substring search; the parsers ask this of nearly every line.
+inline qsizetype indexOfChar(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)))
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == c)
+            return i;
+    return -1;
 }
 
 // Calls `f(QStringView line)` for every non-empty line, in order. The views point
