@@ -2,11 +2,15 @@
 #include "bridge/PackageDump.h"
 
 #include "TestSupport.h"
+#include "TimedChecks.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -264,6 +268,109 @@ TEST(PhoneDumps, TheHiddenSystemCopyFillsInNoFact)
     EXPECT_EQ(d.dataDirectory, std::nullopt);
     EXPECT_EQ(d.firstInstallTime, std::nullopt);
     EXPECT_TRUE(d.declaredPermissions.isEmpty());
+}
+
+// What a resolver table's line or a line of facts gives, token by token: a component is a token
+// that begins with "package/", a fact a token "key=value" (value after the first "=").
+TEST(PackageDumpLines, ComponentsAndFactsAreTheirWholeTokens)
+{
+    const struct {
+        const char *line;
+        QStringList activities;
+        std::optional<QString> versionName, versionCode, minSDK;
+    } cases[] = {
+        {"  1a com.ex/com.ex/.Twice filter 3c", {QStringLiteral(".Twice")}},
+        {"  1a com.ex/.A com.ex/.B versionName=4", {QStringLiteral(".A"), QStringLiteral(".B")}},
+        {"com.ex/.AtStart}", {QStringLiteral(".AtStart")}},
+        {"  1a\tcom.ex/.Tabbed\tfilter", {QStringLiteral(".Tabbed")}},
+        {"  1a com.ex/ , com.ex/:", {}},
+        // The package's prefix inside a token is no component, and the line gives nothing else.
+        {"  1a xcom.ex/.Inside versionName=9", {}},
+        {"  1a com.ex.other/.X versionName=3", {}, QStringLiteral("3")},
+        {"  a=b versionName=1.0=rc", {}, QStringLiteral("1.0=rc")},
+        {"  =x versionCode= minSdk==5", {}, std::nullopt, std::nullopt, QStringLiteral("=5")},
+        {"  keyversionName=2 versionCode=7\tminSdk=21", {}, std::nullopt, QStringLiteral("7"), QStringLiteral("21")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const PackageDetails d = PackageDump::details(
+            QStringLiteral("Activity Resolver Table:\n") + QString::fromUtf8(c.line) + QLatin1Char('\n'),
+            QStringLiteral("com.ex"));
+        EXPECT_EQ(d.activities, c.activities);
+        EXPECT_EQ(d.versionName, c.versionName);
+        EXPECT_EQ(d.versionCode, c.versionCode);
+        EXPECT_EQ(d.minSDK, c.minSDK);
+    }
+}
+
+// A "dumpsys package" of a large application: resolver tables of many components, each serving
+// several filters, then the package with its permission lists; about 500 KiB.
+QString largeDump()
+{
+    const QString package = QStringLiteral("com.example.giant");
+    QString out;
+    for (const char *kind : {"Activity", "Receiver", "Service"}) {
+        out += QLatin1String(kind) + QStringLiteral(" Resolver Table:\n  Non-Data Actions:\n");
+        for (int i = 0; i < 700; ++i)
+            out += QStringLiteral("      com.example.action.%1_%2:\n"
+                                  "        1a2b%2 %3/.feature%4.%1%4 filter 3c4d%2\n"
+                                  "          Action: \"com.example.action.%1_%2\"\n"
+                                  "          Category: \"android.intent.category.DEFAULT\"\n"
+                                  "          mPriority=0, mOrder=0, mHasStaticPartialTypes=false, mHasDynamicPartialTypes=false\n")
+                       .arg(QLatin1String(kind))
+                       .arg(i)
+                       .arg(package)
+                       .arg(i / 3);
+    }
+    out += QStringLiteral("\nPackages:\n  Package [%1] (f00d):\n    versionCode=123456 minSdk=26 targetSdk=34\n"
+                          "    versionName=12.3.4\n    dataDir=/data/user/0/%1\n    requested permissions:\n")
+               .arg(package);
+    for (int p = 0; p < 1500; ++p)
+        out += QStringLiteral("      android.permission.PERMISSION_%1\n").arg(p);
+    out += QStringLiteral("    install permissions:\n");
+    for (int p = 0; p < 500; ++p)
+        out += QStringLiteral("      android.permission.INSTALL_%1: granted=true\n").arg(p);
+    out += QStringLiteral("    User 0: ceDataInode=4321 installed=true\n      runtime permissions:\n");
+    for (int p = 0; p < 300; ++p)
+        out += QStringLiteral("        android.permission.RUNTIME_%1: granted=%2, flags=[ USER_SET|USER_SENSITIVE_WHEN_GRANTED ]\n")
+                   .arg(p)
+                   .arg(p % 2 ? QStringLiteral("true") : QStringLiteral("false"));
+    return out;
+}
+
+// The inspector's reading of a large dump is one pass over its lines: it takes less than three
+// times what splitting the dump into lines takes, and nothing else does. The best of interleaved
+// rounds of each is compared, so a busy spell of the machine weighs on neither alone.
+TEST(PackageDumpSpeed, ALargeDumpReadsInUnderThreeTimesItsSplit)
+{
+    const QString text = largeDump();
+    const QString package = QStringLiteral("com.example.giant");
+    const PackageDetails expected = PackageDump::details(text, package);
+    ASSERT_EQ(expected.activities.size(), 234);
+    ASSERT_EQ(expected.runtimePermissionsTotal, 300);
+
+    MachineLoad load;
+    load.start();
+    QElapsedTimer clock;
+    qint64 bestSplit = std::numeric_limits<qint64>::max(), bestRead = bestSplit;
+    qsizetype lines = 0, activities = 0;
+    for (int round = 0; round < 30; ++round) {
+        // Each timed with the release of what it made.
+        clock.start();
+        lines += text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+        bestSplit = std::min(bestSplit, clock.nsecsElapsed());
+        clock.start();
+        activities += PackageDump::details(text, package).activities.size();
+        bestRead = std::min(bestRead, clock.nsecsElapsed());
+    }
+    ASSERT_EQ(activities, 30 * expected.activities.size());
+    ASSERT_GT(lines, 0);
+    const double ratio = double(bestRead) / double(bestSplit);
+    std::cout << "[ figure   ] dump of " << text.size() << " characters: split " << bestSplit / 1000 << " us, read "
+              << bestRead / 1000 << " us (best of 30 rounds), " << QString::number(ratio, 'f', 2).toStdString()
+              << " times the split" << std::endl;
+    if (TimedChecks::judgeOnIdleMachine("read within 3 times the split", load))
+        EXPECT_LT(ratio, 3.0);
 }
 
 } // namespace

@@ -44,4 +44,28 @@ TEST(TextLines, EveryBreakCharacterAtEveryPosition)
     EXPECT_TRUE(splitLines(QString()).isEmpty());
 }
 
+// The one-character search against the obvious loop: every start, the wanted character at
+// every position of texts shorter and longer than one block of the scan.
+TEST(TextLines, IndexOfCharFindsTheFirstFromEveryStart)
+{
+    const char16_t alphabet[] = {u'=', u'/', u'a', u' ', 0x3D00, 0x003C, 0x203D, 0xFFFF, 0x00};
+    QRandomGenerator random(11);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = random.bounded(0, 40);
+        for (int i = 0; i < length; ++i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        for (char16_t wanted : {u'=', u'/'}) {
+            for (qsizetype from = 0; from <= text.size() + 1; ++from) {
+                qsizetype expected = -1;
+                for (qsizetype i = from; i < text.size() && expected < 0; ++i)
+                    if (text[i] == QChar(wanted))
+                        expected = i;
+                ASSERT_EQ(indexOfChar(text, wanted, from), expected) << round << " from " << from;
+            }
+        }
+    }
+    EXPECT_EQ(indexOfChar(QStringView(), u'='), -1);
+}
+
 } // namespace
