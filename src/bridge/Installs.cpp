@@ -113,12 +113,12 @@ std::optional<QString> ADBService::installFailure(const CommandResult &result)
             return reason.isEmpty() ? named.captured(0) : named.captured(0) + QStringLiteral(": ") + shortenedReason(reason);
         }
         if (!text.isEmpty())
-            return shortenedReason(text);
+            return text;
     }
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
         if (!it->trimmed().isEmpty())
-            return shortenedReason(it->trimmed());
+            return it->trimmed();
     return QStringLiteral("код завершения %1").arg(result.exitCode);
 }
 
