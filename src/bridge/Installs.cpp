@@ -66,6 +66,19 @@ QCoro::Task<CommandResult> installApks(ADBService service, QString archive, QStr
     co_return result;
 }
 
+// A toast and a history row hold a sentence, not a dump: adb's reason is cut to this many characters.
+constexpr qsizetype kInstallReasonLimit = 100;
+
+QString shortenedReason(const QString &text)
+{
+    if (text.size() <= kInstallReasonLimit)
+        return text;
+    qsizetype cut = kInstallReasonLimit - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return QStringView(text).left(cut).trimmed().toString() + QChar(0x2026);
+}
+
 } // namespace
 
 QCoro::Task<CommandResult> ADBService::install(QStringList urls, QString serial) const
@@ -90,12 +103,15 @@ std::optional<QString> ADBService::installFailure(const CommandResult &result)
     if (!match.hasMatch() && result.succeeded())
         return std::nullopt;
     if (match.hasMatch()) {
-        // "INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected: ..." names its reason first.
+        // "INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected: ..." names its code first; the
+        // sentence after it tells the user what to do, so it stays, within bounds.
         static const QRegularExpression code(QStringLiteral("^[A-Z][A-Z0-9_]+(?=:|$)"));
         const QString text = match.captured(1).trimmed();
         const QRegularExpressionMatch named = code.match(text);
-        if (named.hasMatch())
-            return named.captured(0);
+        if (named.hasMatch()) {
+            const QString reason = text.mid(named.capturedEnd(0) + 1).trimmed();
+            return reason.isEmpty() ? named.captured(0) : named.captured(0) + QStringLiteral(": ") + shortenedReason(reason);
+        }
         if (!text.isEmpty())
             return text;
     }

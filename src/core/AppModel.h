@@ -536,6 +536,24 @@ private:
     void clearInspectorDeviceState();
     DeviceContextStep inspectorDeviceStep{this, &AppModel::clearInspectorDeviceState};
     quint64 detailsLoadsStarted = 0;
+    // The inspector's runtime counts come from the package's dump, which the permission manager
+    // reads too. Each read takes a ticket as it starts, and the inspected package shows the counts
+    // of the newest read that came back: a change made in the manager reaches the inspector, and a
+    // read that began before the change never undoes it.
+    struct PermissionCounts {
+        QString serial;
+        QString packageName;
+        quint64 ticket = 0;
+        qint64 granted = 0;
+        qint64 total = 0;
+    };
+    quint64 packageDumpReadsStarted = 0;
+    std::optional<PermissionCounts> inspectedCounts;
+    // The newest counts of the inspected package, `read` taken into account; none when `read` is
+    // of another package or device.
+    std::optional<PermissionCounts> newestInspectedCounts(const PermissionCounts &read);
+    // Shows the counts of a read of the manager when it is of the inspected package.
+    void showInspectedCounts(const PermissionCounts &read);
     enum class InspectorAction { launch, forceStop };
     QCoro::Task<void> runInspectorAction(InspectorAction action, ADBService adb, QString packageName, QString serial);
 

@@ -17,6 +17,7 @@ void AppModel::showInspector(const std::optional<QString> &name)
     if (name == inspectorPackageID())
         return;
     inspectorPackageID.set(name);
+    inspectedCounts.reset();
     packageDetails.set(std::nullopt);
     packageDetailsError.set(std::nullopt);
     if (name)
@@ -34,6 +35,7 @@ QCoro::Task<void> AppModel::loadPackageDetails()
     const QString packageName = *inspectorPackageID();
     const QString serial = *selectedDeviceID();
     const quint64 load = ++detailsLoadsStarted;
+    const quint64 ticket = ++packageDumpReadsStarted;
     isDetailsLoading.set(true);
 
     QPointer<AppModel> self(this);
@@ -42,7 +44,13 @@ QCoro::Task<void> AppModel::loadPackageDetails()
         co_return;
     if (inspectorPackageID() == packageName && selectedDeviceID() == serial) {
         if (answer.result.succeeded()) {
-            packageDetails.set(answer.details);
+            PackageDetails details = answer.details;
+            if (const auto counts = newestInspectedCounts({serial, packageName, ticket, details.runtimePermissionsGranted,
+                                                           details.runtimePermissionsTotal})) {
+                details.runtimePermissionsGranted = counts->granted;
+                details.runtimePermissionsTotal = counts->total;
+            }
+            packageDetails.set(details);
             packageDetailsError.set(std::nullopt);
         } else {
             // A failed dumpsys yields a package with no facts: say so instead.
@@ -57,6 +65,28 @@ QCoro::Task<void> AppModel::loadPackageDetails()
     // A load that a newer one replaced leaves the loading state to the newer one.
     if (load == detailsLoadsStarted)
         isDetailsLoading.set(false);
+}
+
+std::optional<AppModel::PermissionCounts> AppModel::newestInspectedCounts(const PermissionCounts &read)
+{
+    if (inspectorPackageID() != read.packageName || selectedDeviceID() != read.serial)
+        return std::nullopt;
+    if (!inspectedCounts || inspectedCounts->packageName != read.packageName || inspectedCounts->serial != read.serial
+        || inspectedCounts->ticket < read.ticket)
+        inspectedCounts = read;
+    return inspectedCounts;
+}
+
+void AppModel::showInspectedCounts(const PermissionCounts &read)
+{
+    const std::optional<PermissionCounts> counts = newestInspectedCounts(read);
+    // Details still loading take the counts when they arrive.
+    if (!counts || !packageDetails())
+        return;
+    PackageDetails details = *packageDetails();
+    details.runtimePermissionsGranted = counts->granted;
+    details.runtimePermissionsTotal = counts->total;
+    packageDetails.set(details);
 }
 
 void AppModel::launchInspectedPackage()
@@ -96,6 +126,7 @@ QCoro::Task<void> AppModel::runInspectorAction(InspectorAction action, ADBServic
 void AppModel::clearInspectorDeviceState()
 {
     inspectorPackageID.set(std::nullopt);
+    inspectedCounts.reset();
     packageDetails.set(std::nullopt);
     isDetailsLoading.set(false);
     packageDetailsError.set(std::nullopt);

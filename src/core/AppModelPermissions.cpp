@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPermissionUser = 0;
 }
@@ -54,6 +56,7 @@ QCoro::Task<bool> AppModel::readPermissions()
     const QString packageName = permissionPackage()->name;
 
     BusyLedger::Token busy = permissionRuns.begin();
+    const quint64 ticket = ++packageDumpReadsStarted;
     permissionStatusText.set(QStringLiteral("Чтение разрешений…"));
     appendLog(QStringLiteral("$ dumpsys package %1 (runtime permissions, user 0)").arg(packageName));
 
@@ -62,8 +65,15 @@ QCoro::Task<bool> AppModel::readPermissions()
     if (!self)
         co_return false;
     const auto device = selectedDevice();
-    if (selectedDeviceID() != serial || !device || !device->isReady() || !permissionPackage()
-        || permissionPackage()->name != packageName)
+    if (selectedDeviceID() != serial || !device || !device->isReady())
+        co_return false;
+    const qsizetype total = answer.permissions.size();
+    const qsizetype granted = std::count_if(answer.permissions.cbegin(), answer.permissions.cend(),
+                                            [](const AppPermission &p) { return p.isGranted; });
+    // The inspector beside the manager counts the same list, also when the manager closed meanwhile.
+    if (answer.result.succeeded())
+        showInspectedCounts({serial, packageName, ticket, granted, total});
+    if (!permissionPackage() || permissionPackage()->name != packageName)
         co_return false;
 
     if (!answer.result.succeeded()) {
@@ -75,13 +85,9 @@ QCoro::Task<bool> AppModel::readPermissions()
         permissions.set(answer.permissions);
         permissionListSource = PermissionListSource{serial, packageName};
         QSet<QString> names;
-        int granted = 0;
-        for (const AppPermission &p : answer.permissions) {
+        for (const AppPermission &p : answer.permissions)
             names.insert(p.name);
-            granted += p.isGranted ? 1 : 0;
-        }
         selectedPermissionIDs.set(selectedPermissionIDs() & names);
-        const qsizetype total = answer.permissions.size();
         permissionStatusText.set(QStringLiteral("Runtime-разрешений: %1, предоставлено: %2").arg(total).arg(granted));
         appendLog(QStringLiteral("Runtime-разрешения %1: %2, предоставлено %3").arg(packageName).arg(total).arg(granted));
     }
@@ -166,9 +172,15 @@ QCoro::Task<void> AppModel::executePermissionOperation(PermissionOperation opera
     busy.release();
     // The reload shows the device's real state; its own status would hide how the
     // batch went, so the batch's summary stays on the status line after it.
+    const bool managerReads = permissionPackage() && permissionPackage()->name == packageName;
     const bool reloaded = co_await readPermissions();
-    if (self && reloaded)
+    if (!self)
+        co_return;
+    if (reloaded)
         permissionStatusText.set(summary);
+    // A manager closed during the batch reads nothing: the inspector reads the package again itself.
+    if (!managerReads && inspectorPackageID() == packageName && selectedDeviceID() == serial)
+        loadPackageDetails(); // runs on by itself
 }
 
 void AppModel::clearPermissionDeviceState()

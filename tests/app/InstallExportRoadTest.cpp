@@ -169,7 +169,7 @@ TEST_F(InstallExportRoad, OutcomesShowInAToastAndInTheHistory)
     ASSERT_GE(rows.size(), 3);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Выгрузка APK завершена, APK-файлов: 1 · ") + exported)) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Установка завершена, Проба.apk, "))) << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Ошибка установки, заметки.apk: INSTALL_PARSE_FAILED_NOT_APK, ")))
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Ошибка установки, заметки.apk: INSTALL_PARSE_FAILED_NOT_APK: Failed to parse ")))
         << rows[2].toStdString();
 }
 
@@ -252,10 +252,16 @@ TEST_F(InstallExportRoad, SplitSetsAndApksArchivesInstallAsOnePackageWithItsSpli
     chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(eventually([&] {
-        return toastShown(QStringLiteral("Ошибка установки. split_config.ru.apk: INSTALL_FAILED_INVALID_APK"));
-    }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+    const QString why = QStringLiteral("split_config.ru.apk: INSTALL_FAILED_INVALID_APK: Full install must include a base package");
+    EXPECT_TRUE(eventually([&] { return toastShown(QStringLiteral("Ошибка установки. ") + why); }, 30000))
+        << shownToasts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(phone->package(QStringLiteral("org.kestrel.roadlone")).isEmpty());
+    goTo(AppRoute::overview);
+    QStringList rows;
+    EXPECT_TRUE(eventually([&] {
+        rows = historyRows();
+        return !rows.isEmpty() && rows.first().startsWith(QStringLiteral("Ошибка установки, ") + why + QStringLiteral(", "));
+    }, 20000)) << rows.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

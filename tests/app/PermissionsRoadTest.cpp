@@ -59,10 +59,13 @@ protected:
     {
         return phoneHas(package, permission, false);
     }
+    // Where the manager is looked for: its sheet when it opened as one (a window of its own and a
+    // child of the main window, looked at by itself so nothing in it is seen twice), else every window.
+    QWidget *managerScope() const { return lookup(QStringLiteral("permissionSheet")); }
     // The manager's list, once it is shown.
     QAbstractItemView *permissionList() const
     {
-        const QList<QWidget *> shown = findAll(QStringLiteral("permissionList"));
+        const QList<QWidget *> shown = findAll(QStringLiteral("permissionList"), managerScope());
         return shown.size() == 1 ? qobject_cast<QAbstractItemView *>(shown.first()) : nullptr;
     }
     // The row text the list shows for a permission (its readable name; the raw name is its tooltip).
@@ -87,10 +90,10 @@ protected:
     {
         return describedAs(permission).contains(QStringLiteral(", запрещено"));
     }
-    QWidget *manager() const { return find(QStringLiteral("permissionManager")); }
+    QWidget *manager() const { return find(QStringLiteral("permissionManager"), managerScope()); }
     bool managerSays(const QString &text) const
     {
-        const QList<QWidget *> shown = findAll(QStringLiteral("permissionManager"));
+        const QList<QWidget *> shown = findAll(QStringLiteral("permissionManager"), managerScope());
         return shown.size() == 1 && shownTexts({}, shown.first()).contains(text);
     }
     // The confirmation's question, once it is shown.
@@ -107,6 +110,90 @@ protected:
             if (command.startsWith(QStringLiteral("pm grant")) || command.startsWith(QStringLiteral("pm revoke")))
                 found << command;
         return found;
+    }
+    enum class Kind { user, updatedSystem, system };
+    struct Pick {
+        QJsonObject package;
+        QString permission;
+    };
+    // A package of `kind`, enabled, shown under a label of its own, with a changeable runtime
+    // permission that is granted now (`granted`) or not; none when the phone has no such package.
+    Pick pick(Kind kind, bool granted) const
+    {
+        QStringList labels;
+        for (const QJsonValue &v : phone->packages())
+            labels << v.toObject().value(QStringLiteral("label")).toString();
+        for (const QJsonValue &v : phone->packages()) {
+            const QJsonObject p = v.toObject();
+            const Kind is = p.value(QStringLiteral("updated")).toBool() ? Kind::updatedSystem
+                            : p.value(QStringLiteral("system")).toBool() ? Kind::system
+                                                                         : Kind::user;
+            const int enabled = p.value(QStringLiteral("enabled")).toInt();
+            if (is != kind || !p.value(QStringLiteral("installed")).toBool() || (enabled != 0 && enabled != 1)
+                || labels.count(p.value(QStringLiteral("label")).toString()) != 1)
+                continue;
+            for (const QJsonValue &r : p.value(QStringLiteral("runtimePermissions")).toArray()) {
+                const QJsonObject permission = r.toObject();
+                const QJsonArray flags = permission.value(QStringLiteral("flags")).toArray();
+                if (!flags.contains(QStringLiteral("SYSTEM_FIXED")) && !flags.contains(QStringLiteral("POLICY_FIXED"))
+                    && permission.value(QStringLiteral("granted")).toBool() == granted)
+                    return {p, permission.value(QStringLiteral("name")).toString()};
+            }
+        }
+        return {};
+    }
+    // The Applications list, once the screen shows it.
+    QAbstractItemView *packageList() const
+    {
+        const QList<QWidget *> panes = findAll(QStringLiteral("packageListPane"));
+        return panes.size() == 1 ? firstShown<QAbstractItemView>(panes.first()) : nullptr;
+    }
+    // Whether the list shows `package`, and then the text of its row: the label once the phone
+    // told it, else the package's name.
+    bool listed(const QJsonObject &package, QString *row) const
+    {
+        QAbstractItemView *list = packageList();
+        const QString label = package.value(QStringLiteral("label")).toString();
+        *row = list && rowTexts(list).contains(label) ? label : package.value(QStringLiteral("name")).toString();
+        return list && rowTexts(list).contains(*row);
+    }
+    QWidget *inspector() const
+    {
+        const QList<QWidget *> shown = findAll(QStringLiteral("inspector"));
+        return shown.size() == 1 ? shown.first() : nullptr;
+    }
+    // The inspector's "Предоставлено N из M" lines.
+    QStringList inspectorCounts() const
+    {
+        QWidget *pane = inspector();
+        return pane ? shownTexts(QStringLiteral("Предоставлено "), pane) : QStringList();
+    }
+    // "Предоставлено N из M" with the phone's runtime permissions of `package` now.
+    QString phoneCounts(const QString &package) const
+    {
+        const QJsonArray runtime = phone->package(package).value(QStringLiteral("runtimePermissions")).toArray();
+        const qsizetype granted = std::count_if(runtime.begin(), runtime.end(), [](const QJsonValue &r) {
+            return r.toObject().value(QStringLiteral("granted")).toBool();
+        });
+        return QStringLiteral("Предоставлено %1 из %2").arg(granted).arg(runtime.size());
+    }
+    // The inspector's "Открыть менеджер разрешений", scrolled into view as the user scrolls to
+    // it; the manager's sheet once it opens.
+    QWidget *openManagerFromInspector()
+    {
+        QWidget *open = find(QStringLiteral("Открыть менеджер разрешений"), inspector());
+        if (!open)
+            return nullptr;
+        for (QWidget *p = open->parentWidget(); p; p = p->parentWidget())
+            if (auto *page = qobject_cast<QScrollArea *>(p)) {
+                page->ensureWidgetVisible(open);
+                QCoreApplication::processEvents();
+                break;
+            }
+        click(open);
+        QWidget *sheet = nullptr;
+        eventually([&] { return (sheet = managerScope()) != nullptr; });
+        return sheet;
     }
 };
 
@@ -186,6 +273,61 @@ TEST_F(PermissionsRoad, RevokeAndGrantThroughTheConfirmations)
             << expected.toStdString() << " among " << commands.join(QStringLiteral(" | ")).toStdString();
 }
 
+// A permission granted or revoked in the manager opened from the inspector: once the phone has
+// it, the inspector beside the manager reads the counts the manager shows, and still does after
+// the manager closed.
+TEST_F(PermissionsRoad, TheInspectorCountsWhatTheManagerChanged)
+{
+    struct Case {
+        const char *what;
+        Kind kind;
+        bool grant;
+    };
+    const Case cases[] = {
+        {"a grant on a user app", Kind::user, true},
+        {"a revoke on an updated system app", Kind::updatedSystem, false},
+        {"a revoke on a system app", Kind::system, false},
+    };
+    goTo(AppRoute::applications);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pick chosen = pick(c.kind, !c.grant);
+        ASSERT_FALSE(chosen.package.isEmpty()) << "the phone has no such package";
+        const QString name = chosen.package.value(QStringLiteral("name")).toString();
+        QString row;
+        ASSERT_TRUE(eventually([&] { return listed(chosen.package, &row); })) << "the list shows " << name.toStdString();
+        clickRow(packageList(), row);
+        const QString before = phoneCounts(name);
+        ASSERT_TRUE(eventually([&] { return inspectorCounts() == QStringList{before}; }))
+            << before.toStdString() << " but the inspector says " << inspectorCounts().join(QStringLiteral(" | ")).toStdString();
+
+        QWidget *sheet = openManagerFromInspector();
+        ASSERT_TRUE(sheet) << "the permission manager opens";
+        ASSERT_TRUE(eventually([&] { return !rowOf(chosen.permission).isEmpty(); }))
+            << "the manager lists " << chosen.permission.toStdString();
+        clickRow(permissionList(), rowOf(chosen.permission));
+        const QString verb = c.grant ? QStringLiteral("Предоставить") : QStringLiteral("Отозвать");
+        QWidget *button = find(verb, manager());
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
+        click(button);
+        EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+        answer(verb);
+        ASSERT_TRUE(eventually([&] { return phoneHas(name, chosen.permission, c.grant); })) << "the phone has the change";
+        ASSERT_TRUE(eventually([&] { return c.grant ? shownGranted(chosen.permission) : shownDenied(chosen.permission); }))
+            << describedAs(chosen.permission).toStdString();
+        const QString after = phoneCounts(name);
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(eventually([&] { return inspectorCounts() == QStringList{after}; }, 20000))
+            << after.toStdString() << " but the inspector says " << inspectorCounts().join(QStringLiteral(" | ")).toStdString();
+
+        click(find(QStringLiteral("Закрыть менеджер разрешений"), sheet));
+        ASSERT_TRUE(eventually([&] { return findAll(QStringLiteral("permissionSheet")).isEmpty(); })) << "the manager closes";
+        settle();
+        EXPECT_EQ(inspectorCounts(), QStringList{after});
+    }
+}
+
 // A phone with a work profile: each package dump holds user 0's block and the profile's (user 10,
 // which decided every changeable permission the other way), and an updated system app's dump
 // repeats both under its hidden system copy.
@@ -216,12 +358,6 @@ protected:
         }
         return {};
     }
-    // The Applications list, once the screen shows it.
-    QAbstractItemView *packageList() const
-    {
-        const QList<QWidget *> panes = findAll(QStringLiteral("packageListPane"));
-        return panes.size() == 1 ? firstShown<QAbstractItemView>(panes.first()) : nullptr;
-    }
 };
 
 // An updated system app opened in the inspector reads "Предоставлено N из M" for user 0 alone (the
@@ -232,7 +368,6 @@ TEST_F(WorkProfileRoad, TheInspectorAndThePermissionManagerCountAlike)
     const QJsonObject package = updatedSystemApp();
     ASSERT_FALSE(package.isEmpty()) << "the phone has no updated system app with a changeable permission";
     const QString name = package.value(QStringLiteral("name")).toString();
-    const QString label = package.value(QStringLiteral("label")).toString();
     const QJsonArray runtime = package.value(QStringLiteral("runtimePermissions")).toArray();
     const qsizetype total = runtime.size();
     const qsizetype granted = std::count_if(runtime.begin(), runtime.end(), [](const QJsonValue &r) {
@@ -241,37 +376,13 @@ TEST_F(WorkProfileRoad, TheInspectorAndThePermissionManagerCountAlike)
 
     goTo(AppRoute::applications);
     QString row;
-    ASSERT_TRUE(eventually([&] {
-        QAbstractItemView *list = packageList();
-        // The label once the phone told it, else the package's name.
-        row = list && rowTexts(list).contains(label) ? label : name;
-        return list && rowTexts(list).contains(row);
-    })) << "the list shows " << name.toStdString();
+    ASSERT_TRUE(eventually([&] { return listed(package, &row); })) << "the list shows " << name.toStdString();
     clickRow(packageList(), row);
-    QWidget *inspector = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        const QList<QWidget *> shown = findAll(QStringLiteral("inspector"));
-        inspector = shown.size() == 1 ? shown.first() : nullptr;
-        return inspector && !shownTexts(QStringLiteral("Предоставлено "), inspector).isEmpty();
-    })) << "the inspector reads the package's permissions";
-    EXPECT_EQ(shownTexts(QStringLiteral("Предоставлено "), inspector),
-              QStringList{QStringLiteral("Предоставлено %1 из %2").arg(granted).arg(total)});
+    ASSERT_TRUE(eventually([&] { return !inspectorCounts().isEmpty(); })) << "the inspector reads the package's permissions";
+    EXPECT_EQ(inspectorCounts(), QStringList{QStringLiteral("Предоставлено %1 из %2").arg(granted).arg(total)});
 
-    // Scrolled into view, as the user scrolls to it.
-    QWidget *open = find(QStringLiteral("Открыть менеджер разрешений"), inspector);
-    ASSERT_TRUE(open);
-    for (QWidget *p = open->parentWidget(); p; p = p->parentWidget())
-        if (auto *page = qobject_cast<QScrollArea *>(p)) {
-            page->ensureWidgetVisible(open);
-            QCoreApplication::processEvents();
-            break;
-        }
-    click(open);
-    // The sheet is a window of its own and a child of the main window: looked at by itself, so
-    // nothing in it is seen twice.
-    QWidget *sheet = nullptr;
-    ASSERT_TRUE(eventually([&] { return (sheet = lookup(QStringLiteral("permissionSheet"))) != nullptr; }))
-        << "the permission manager opens";
+    QWidget *sheet = openManagerFromInspector();
+    ASSERT_TRUE(sheet) << "the permission manager opens";
     const QString status = QStringLiteral("Runtime-разрешений: %1, предоставлено: %2").arg(total).arg(granted);
     EXPECT_TRUE(eventually([&] { return shownTexts({}, sheet).contains(status); }))
         << "the manager says: " << shownTexts(QStringLiteral("Runtime-"), sheet).join(QStringLiteral(" | ")).toStdString();

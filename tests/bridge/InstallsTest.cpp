@@ -359,27 +359,43 @@ TEST_F(Screenshots, UnwritableDestinationFailsAfterAdbSucceeded)
     EXPECT_EQ(fake.calls().size(), 1);
 }
 
-// Why an install failed, as the history and the toast say it.
-TEST(InstallFailure, NamesAdbsReasonOrItsLastLine)
+// Why an install failed, as the history and the toast say it: adb's code with its sentence, a long
+// sentence cut with an ellipsis.
+TEST(InstallFailure, NamesAdbsCodeAndReasonOrItsLastLine)
 {
     struct Case {
         const char *what;
         CommandResult result;
         std::optional<QString> reason;
     };
+    // 123 characters after the code: the first 99 stay.
+    const QString longReason = QStringLiteral("Package com.example.app signatures do not match the previously installed "
+                                              "version; ignoring! Uninstall it first, then retry.");
     const QList<Case> cases{
         {"installed", {0, QStringLiteral("Performing Streamed Install\nSuccess\n"), {}}, std::nullopt},
+        {"a split without its base",
+         {1, QStringLiteral("Performing Streamed Install\n"),
+          QStringLiteral("adb: failed to install /tmp/split_config.ru.apk: Failure [INSTALL_FAILED_INVALID_APK: Full "
+                         "install must include a base package]\n")},
+         QStringLiteral("INSTALL_FAILED_INVALID_APK: Full install must include a base package")},
         {"not an APK",
          {1, QStringLiteral("Performing Streamed Install\n"),
           QStringLiteral("adb: failed to install /tmp/notes.apk: Failure [INSTALL_PARSE_FAILED_NOT_APK: Failed to parse "
                          "/data/app/vmdl1.tmp/base.apk: Failed to load asset path]\n")},
-         QStringLiteral("INSTALL_PARSE_FAILED_NOT_APK")},
+         QStringLiteral("INSTALL_PARSE_FAILED_NOT_APK: Failed to parse /data/app/vmdl1.tmp/base.apk: Failed to load asset "
+                        "path")},
         {"downgrade",
          {1, QStringLiteral("Failure [INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected: Update version code 1 is "
                             "older than current 5]\r\n"), {}},
-         QStringLiteral("INSTALL_FAILED_VERSION_DOWNGRADE")},
+         QStringLiteral("INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected: Update version code 1 is older than "
+                        "current 5")},
+        {"a long reason",
+         {1, QStringLiteral("Failure [INSTALL_FAILED_UPDATE_INCOMPATIBLE: ") + longReason + QStringLiteral("]\n"), {}},
+         QStringLiteral("INSTALL_FAILED_UPDATE_INCOMPATIBLE: ") + longReason.left(99) + QStringLiteral("…")},
         {"a failure that exits 0", {0, QStringLiteral("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\n"), {}},
          QStringLiteral("INSTALL_FAILED_INSUFFICIENT_STORAGE")},
+        {"a code with nothing after its colon", {1, QStringLiteral("Failure [INSTALL_FAILED_ABORTED: ]\n"), {}},
+         QStringLiteral("INSTALL_FAILED_ABORTED")},
         {"a failure without a code", {1, QStringLiteral("Failure [not installed for 0]\n"), {}},
          QStringLiteral("not installed for 0")},
         {"adb's own error", {1, {}, QStringLiteral("adb: failed to stat /x/a.apk: No such file or directory\n\n")},

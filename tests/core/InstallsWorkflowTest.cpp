@@ -113,10 +113,10 @@ TEST(InstallWorkflows, OutcomeIsRecordedWithAdbsReason)
           .err = QStringLiteral("adb: failed to install /x/notes.apk: Failure [INSTALL_PARSE_FAILED_NOT_APK: Failed to "
                                 "parse /data/app/vmdl.tmp/base.apk]\n"),
           .exit = 1},
-         QStringLiteral("Ошибка установки"), QStringLiteral("notes.apk: INSTALL_PARSE_FAILED_NOT_APK"), false},
+         QStringLiteral("Ошибка установки"), QStringLiteral("notes.apk: INSTALL_PARSE_FAILED_NOT_APK: Failed to parse /data/app/vmdl.tmp/base.apk"), false},
         {"a failure that exits 0", {QStringLiteral("/x/a.apk"), QStringLiteral("/x/b.apk")},
          {.out = QStringLiteral("Failure [INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected]\n")},
-         QStringLiteral("Ошибка установки"), QStringLiteral("a.apk, b.apk: INSTALL_FAILED_VERSION_DOWNGRADE"), false},
+         QStringLiteral("Ошибка установки"), QStringLiteral("a.apk, b.apk: INSTALL_FAILED_VERSION_DOWNGRADE: Downgrade detected"), false},
     };
     for (const Case &c : cases) {
         DeviceHarness h;

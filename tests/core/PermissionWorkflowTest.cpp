@@ -272,4 +272,50 @@ TEST(PermissionWorkflow, CloseClearsTheManagerButKeepsItsTexts)
     EXPECT_TRUE(h.pmCalls().isEmpty());
 }
 
+// The inspector counts the package's runtime permissions from the same dump the manager reads:
+// it shows the counts of the newest read that came back, and a change made in the manager reaches
+// it also when the manager closed during the change.
+TEST(PermissionWorkflow, TheInspectorShowsTheNewestCounts)
+{
+    const QString granted4 = QString(kThree).replace(QStringLiteral("READ_CONTACTS: granted=false"),
+                                                     QStringLiteral("READ_CONTACTS: granted=true"));
+    const QString granted2 = QString(kThree).replace(QStringLiteral("CAMERA: granted=true"),
+                                                     QStringLiteral("CAMERA: granted=false"));
+    const auto counts = [](PermissionHarness &h) {
+        const auto &d = h->packageDetails();
+        return d ? std::pair(d->runtimePermissionsGranted, d->runtimePermissionsTotal) : std::pair(qint64(-1), qint64(-1));
+    };
+    PermissionHarness h;
+    h.fake.setDefault({});
+    // The inspector's read began first and comes back last, with the counts before the grant.
+    h.fake.onSequence(dumpsysArgs(), {{.out = kThree, .gate = QStringLiteral("old")}, {.out = granted4}});
+    h->showInspector(kPackage);
+    ASSERT_TRUE(waitUntil([&] { return h.fake.calls().contains(dumpsysArgs()); }));
+    h->openPermissionManager();
+    ASSERT_TRUE(waitUntil([&] { return !h->isPermissionBusy() && !h->permissions().isEmpty(); }));
+    h.fake.open(QStringLiteral("old"));
+    ASSERT_TRUE(waitUntil([&] { return h->packageDetails().has_value() && !h->isDetailsLoading(); }));
+    EXPECT_EQ(counts(h), std::pair(qint64(4), qint64(5)));
+
+    // A revoke whose manager closed before it ended: the inspector reads the package again.
+    h.fake.on(dumpsysArgs(), {.out = granted2});
+    h.fake.onPrefix({"-s", kSerial, "shell", "pm", "revoke"}, {.gate = QStringLiteral("pm")});
+    h->selectedPermissionIDs.set({"android.permission.CAMERA"});
+    h->requestPermissionOperation(PermissionOperation::revoke);
+    h->confirmPermissionOperation();
+    h->closePermissionManager();
+    h.fake.open(QStringLiteral("pm"));
+    EXPECT_TRUE(waitUntil([&] { return counts(h) == std::pair(qint64(2), qint64(5)); }))
+        << counts(h).first << " of " << counts(h).second;
+
+    // A read of the manager's package leaves another inspected package as it is.
+    h.fake.on(dumpsysArgs(kSerial, QStringLiteral("com.other")), {.out = QStringLiteral("Packages:\n")});
+    h->showInspector(QStringLiteral("com.other"));
+    ASSERT_TRUE(waitUntil([&] { return h->packageDetails().has_value() && !h->isDetailsLoading(); }));
+    h->permissionPackage.set(somePackage(kPackage));
+    runSync(h->loadPermissions());
+    EXPECT_EQ(h->permissions().size(), 5);
+    EXPECT_EQ(counts(h), std::pair(qint64(0), qint64(0)));
+}
+
 } // namespace

@@ -186,7 +186,8 @@ TEST_F(InstallExport, SplitsWithoutTheirBaseAreRefused)
         QStringList names;
         for (const QString &file : splits)
             names << QFileInfo(file).fileName();
-        EXPECT_EQ(outcome.detail, names.join(QStringLiteral(", ")) + QStringLiteral(": INSTALL_FAILED_INVALID_APK"));
+        EXPECT_EQ(outcome.detail, names.join(QStringLiteral(", "))
+                                      + QStringLiteral(": INSTALL_FAILED_INVALID_APK: Full install must include a base package"));
         EXPECT_TRUE(model->logs().join(QLatin1Char('\n')).contains(
             QStringLiteral("INSTALL_FAILED_INVALID_APK: Full install must include a base package")))
             << model->logs().join(QLatin1Char('\n')).toStdString();
