@@ -3,10 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
-void ScreenMemory::keepScroll(QAbstractScrollArea *view, const QString &key)
+void ScreenMemory::keepScroll(QAbstractScrollArea *view, const QString &key, bool restore)
 {
     QScrollBar *bar = view->verticalScrollBar();
-    const int wanted = m_scroll.value(key, 0);
+    const int wanted = restore ? m_scroll.value(key, 0) : 0;
     // Until the wanted position is reachable (the view is laid out and its rows are in), the
     // range changes must not overwrite what is remembered.
     auto restoring = std::make_shared<bool>(wanted > 0);
@@ -16,10 +16,15 @@ void ScreenMemory::keepScroll(QAbstractScrollArea *view, const QString &key)
             *restoring = false;
         }
     };
+    // The end is remembered apart: rows that come while the view is away move it.
+    auto remember = [this, key, bar, restoring] {
+        if (*restoring)
+            return;
+        m_scroll.insert(key, bar->value());
+        m_atEnd.insert(key, bar->value() == bar->maximum());
+    };
     connect(bar, &QScrollBar::rangeChanged, bar, tryRestore);
-    connect(bar, &QScrollBar::valueChanged, this, [this, key, restoring](int value) {
-        if (!*restoring)
-            m_scroll.insert(key, value);
-    });
+    connect(bar, &QScrollBar::rangeChanged, this, remember);
+    connect(bar, &QScrollBar::valueChanged, this, remember);
     tryRestore();
 }

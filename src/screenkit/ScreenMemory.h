@@ -33,11 +33,14 @@ public:
     }
 
     // Restores the vertical scroll position last seen under `key` once the view's range allows
-    // it, and remembers every later position.
-    void keepScroll(QAbstractScrollArea *view, const QString &key);
+    // it (unless `restore` is false: the view places itself), and remembers every later position.
+    void keepScroll(QAbstractScrollArea *view, const QString &key, bool restore = true);
     int scrollPosition(const QString &key) const { return m_scroll.value(key, 0); }
+    // Whether the view kept under `key` was last seen at its end, or was never seen.
+    bool scrolledToEnd(const QString &key) const { return m_atEnd.value(key, true); }
 
 private:
     QHash<QString, QPointer<QObject>> m_states;
     QHash<QString, int> m_scroll;
+    QHash<QString, bool> m_atEnd;
 };

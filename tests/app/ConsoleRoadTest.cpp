@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -68,6 +69,29 @@ protected:
                 .arg(bar->value())
                 .arg(bar->maximum());
         return {};
+    }
+    // Whether the line `text`, the last of its row, lies inside the viewport of `view`.
+    static bool inView(const QAbstractItemView *view, const QString &text)
+    {
+        for (int row = view->model()->rowCount() - 1; row >= 0; --row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data().toString().trimmed().section(QLatin1Char('\n'), -1) == text) {
+                const QRect rect = view->visualRect(index);
+                return rect.bottom() >= 0 && rect.bottom() < view->viewport()->height();
+            }
+        }
+        return false;
+    }
+
+    QWidget *openConsoleWindow()
+    {
+        chooseMenu(QStringLiteral("Окно"), QStringLiteral("ADB-консоль"));
+        QWidget *window = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            window = QApplication::activeWindow();
+            return window && window->objectName() == QStringLiteral("adb-console");
+        }, 10000)) << "the console window opens";
+        return window && window->objectName() == QStringLiteral("adb-console") ? window : nullptr;
     }
 };
 
@@ -247,6 +271,64 @@ TEST_F(ConsoleRoad, ALongLineIsOneRowAndTheEndStaysInView)
     settle();
     EXPECT_TRUE(eventually([&] { return endOutOfView(windowOutput).isEmpty(); }, 5000))
         << endOutOfView(windowOutput).toStdString();
+}
+
+// A console shows its newest output when it opens: the console window opened after a run in the
+// Console screen, and the Console screen come back to after a run in the window.
+TEST_F(ConsoleRoad, AConsoleOpensAtItsNewestOutput)
+{
+    struct Step {
+        const char *name;
+        std::function<QWidget *()> runElsewhere; // gives the window the run went to
+        std::function<QWidget *()> open;
+        QString command, last;
+    };
+    const QList<Step> steps{
+        {"the console window after a run in the Console screen",
+         [&]() -> QWidget * {
+             goTo(AppRoute::console);
+             return mainWindow();
+         },
+         [&] { return openConsoleWindow(); }, QStringLiteral("seq 1 400"), QStringLiteral("400")},
+        {"the Console screen after a run in the console window",
+         [&]() -> QWidget * {
+             goTo(AppRoute::logs);
+             return openConsoleWindow();
+         },
+         [&]() -> QWidget * {
+             mainWindow()->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+             goTo(AppRoute::console);
+             return mainWindow();
+         },
+         QStringLiteral("seq 401 800"), QStringLiteral("800")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QWidget *ran = step.runElsewhere();
+        ASSERT_TRUE(ran);
+        settle();
+        QLineEdit *line = commandLine(ran);
+        click(line);
+        type(step.command);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(eventually([&] {
+            const QStringList rows = rowTexts(lookup<QAbstractItemView>(QStringLiteral("Вывод консоли"), ran));
+            return rows.size() > 2 && rows.last() == QStringLiteral("[команда завершена]")
+                && rows.at(rows.size() - 2).trimmed().endsWith(QLatin1Char('\n') + step.last) && line->isEnabled();
+        })) << step.command.toStdString() << " ran";
+        QAbstractItemView *ranOutput = transcript(ran);
+        ASSERT_TRUE(eventually([&] { return endOutOfView(ranOutput).isEmpty(); }, 10000))
+            << "where it ran: " << endOutOfView(ranOutput).toStdString();
+
+        QWidget *window = step.open();
+        ASSERT_TRUE(window);
+        settle();
+        QAbstractItemView *output = transcript(window);
+        ASSERT_TRUE(output);
+        EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty() && inView(output, step.last); }, 10000))
+            << endOutOfView(output).toStdString() << (inView(output, step.last) ? "" : ", the last number not in view");
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/AppModel.h"
 #include "design/DeckButton.h"
 #include "design/FocusRing.h"
+#include "shell/SidebarView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -297,6 +298,45 @@ TEST_F(KeyboardRoad, TabFollowsTheReadingOrderOfEveryRouteAndToolWindowInBothSch
                 EXPECT_TRUE(round.contains(find(QStringLiteral("console-library-list"), window)))
                     << "Tab never reaches the console window's library, " << scheme;
         }
+    }
+}
+
+// The console takes the keyboard for its command line; whichever way the user leaves it for another
+// route (a click on the sidebar, the route's shortcut), the first Tab there reaches the device card,
+// where the window's reading begins.
+TEST_F(KeyboardRoad, TheFirstTabAfterTheConsoleReachesTheDeviceCard)
+{
+    const auto byShortcut = [&](AppRoute route) {
+        const std::optional<int> digit = shortcutIndex(route);
+        ASSERT_TRUE(digit);
+        key(Qt::Key(Qt::Key_0 + *digit), Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return model->route() == route; }, 10000));
+    };
+    struct Case {
+        AppRoute route;
+        bool shortcut;
+    };
+    const QList<Case> cases{{AppRoute::logs, false},         {AppRoute::applications, false},
+                            {AppRoute::permissions, false},  {AppRoute::logs, true},
+                            {AppRoute::applications, true}, {AppRoute::permissions, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.route).toStdString() + (c.shortcut ? ", by its shortcut" : ", from the sidebar"));
+        backToTheWindow();
+        byShortcut(AppRoute::console);
+        ASSERT_TRUE(eventually([&] {
+            const QWidget *focus = QApplication::focusWidget();
+            return focus && focus->accessibleName() == QStringLiteral("Командная строка");
+        }, 10000)) << "the console takes the keyboard";
+        if (c.shortcut)
+            byShortcut(c.route);
+        else
+            goTo(c.route);
+        settle(kSettleMs);
+        key(Qt::Key_Tab);
+        QAbstractButton *card = mainWindow()->findChild<SidebarView *>()->deviceCard();
+        EXPECT_EQ(QApplication::focusWidget(), card)
+            << "the first Tab reached "
+            << (QApplication::focusWidget() ? GeometryWalk::describe(QApplication::focusWidget()).toStdString() : "nothing");
     }
 }
 

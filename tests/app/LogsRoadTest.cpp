@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTime>
 
 #include <algorithm>
@@ -64,19 +65,24 @@ protected:
     // The phone's log from now on: five kinds of lines, one of them longer than a row can keep.
     void writePhoneLog()
     {
+        writePhoneLog(QStringLiteral("I/Alpha: первое сообщение\n"
+                                     "W/Beta: предупреждение сети\n"
+                                     "E/Gamma: ошибка базы\n"
+                                     "D/Delta: отладка\n"
+                                     "W/Long: %1\n")
+                          .arg(longMessage()),
+                      40);
+    }
+    // The phone's log from now on: `lines` ("L/Tag: message" each) over and over, `rate` a second.
+    void writePhoneLog(const QString &lines, int rate)
+    {
         QSaveFile messages(phone->stateFolder() + QStringLiteral("/logcat.txt"));
         ASSERT_TRUE(messages.open(QIODevice::WriteOnly));
-        messages.write(QStringLiteral("I/Alpha: первое сообщение\n"
-                                      "W/Beta: предупреждение сети\n"
-                                      "E/Gamma: ошибка базы\n"
-                                      "D/Delta: отладка\n"
-                                      "W/Long: %1\n")
-                           .arg(longMessage())
-                           .toUtf8());
+        messages.write(lines.toUtf8());
         ASSERT_TRUE(messages.commit());
         QJsonObject device = phone->device();
         QJsonObject logcat = device.value(QStringLiteral("logcat")).toObject();
-        logcat.insert(QStringLiteral("rate"), 40);
+        logcat.insert(QStringLiteral("rate"), rate);
         logcat.insert(QStringLiteral("max_seconds"), 200);
         device.insert(QStringLiteral("logcat"), logcat);
         QSaveFile state(phone->stateFolder() + QStringLiteral("/device.json"));
@@ -261,6 +267,57 @@ TEST_F(LogsRoad, FilteredPausedResumedAndStoppedWhileThePhoneWrites)
     ASSERT_TRUE(eventually([&] { return !shownTexts(QStringLiteral("Поток остановлен")).isEmpty(); }));
     EXPECT_TRUE(eventually([&] { return logcatProcesses() == 0; }, 30000)) << "the phone's logcat ended";
     EXPECT_TRUE(phone->shellCommands().filter(QStringLiteral("logcat")).size() >= 1);
+}
+
+// With auto-scroll on, the stream comes back at its newest rows after the user has been on
+// another route, whatever the rows' heights: lines of one row each, and messages of about 4 KiB
+// that wrap over many rows.
+TEST_F(LogsRoad, AutoScrollComesBackAtTheNewestRows)
+{
+    // Where the newest row stands: empty when it lies whole inside the viewport with the list
+    // scrolled to its end.
+    const auto newestOutOfView = [&]() -> QString {
+        const QAbstractItemView *view = stream();
+        if (!view || view->model()->rowCount() == 0)
+            return QStringLiteral("no rows");
+        const QRect rect = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+        const QScrollBar *bar = view->verticalScrollBar();
+        if (rect.top() < 0 || rect.bottom() >= view->viewport()->height() || bar->value() != bar->maximum())
+            return QStringLiteral("the newest of %1 rows is at %2..%3 in a viewport %4 high, scrolled to %5 of %6")
+                .arg(view->model()->rowCount())
+                .arg(rect.top())
+                .arg(rect.bottom())
+                .arg(view->viewport()->height())
+                .arg(bar->value())
+                .arg(bar->maximum());
+        return {};
+    };
+    struct Case {
+        const char *name;
+        QString log;
+    };
+    const QString wrapping = QStringLiteral("слово ").repeated(680);
+    const QList<Case> cases{
+        {"lines of one row", QStringLiteral("I/Alpha: первое сообщение\nW/Beta: предупреждение сети\n")},
+        {"messages that wrap",
+         QStringLiteral("I/Alpha: %1\nW/Beta: %1\nE/Gamma: ошибка базы\n").arg(wrapping)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePhoneLog(c.log, 200);
+        if (HasFatalFailure())
+            return;
+        goTo(AppRoute::logs);
+        ASSERT_TRUE(find<QAbstractButton>(QStringLiteral("Автопрокрутка"))->isChecked());
+        const qsizetype before = shownLines().size();
+        clickNamed(QStringLiteral("Запустить поток"));
+        ASSERT_TRUE(eventually([&] { return shownLines().size() > before + 300; })) << "the stream shows the phone's log";
+        goTo(AppRoute::overview);
+        settle();
+        goTo(AppRoute::logs);
+        settle();
+        EXPECT_TRUE(eventually([&] { return newestOutOfView().isEmpty(); }, 10000)) << newestOutOfView().toStdString();
+    }
 }
 
 } // namespace

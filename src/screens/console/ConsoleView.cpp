@@ -154,8 +154,14 @@ ConsoleView::ConsoleView(AppModel *model, ScreenMemory *memory, QWidget *parent)
     connect(m_library, &ConsoleLibraryPane::picked, this, [this] { m_field->setFocus(Qt::OtherFocusReason); });
     m_split->addWidget(m_library);
     m_split->addWidget(buildTerminal());
+    // A console opens at its end: the newest output, also what came while it was away. Only one
+    // left scrolled back comes back where it was.
+    const QString scrollKey = kStateKey + QStringLiteral(".transcript");
+    const bool atEnd = !memory || memory->scrolledToEnd(scrollKey);
     if (memory)
-        memory->keepScroll(m_transcript, kStateKey + QStringLiteral(".transcript"));
+        memory->keepScroll(m_transcript, scrollKey, !atEnd);
+    // Its rows' heights are known once it is laid out at its width: it goes to the end then.
+    m_transcript->setFollowsEnd(atEnd);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -84,10 +85,41 @@ LogStreamView::LogStreamView(LogcatModel *model, QWidget *parent)
         m_list->viewport()->update();
     });
     model->observe(model->isStreaming, this, [this] { updateEmptyState(); });
-    // A freshly shown list does not jump: only lines arriving later are followed.
+    // The lines there already are shown from the newest (see the show event); a line is followed
+    // when it arrives.
     if (!model->visibleLines().isEmpty())
         m_newest = model->visibleLines().last().id;
+    // Rows are laid out again later than the change that caused them (a new width wraps every
+    // message again and resets the rows): a list that follows the newest row goes along each
+    // time the range changes.
+    QScrollBar *bar = m_list->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (!following())
+            m_followsNewest = false; // turning auto-scroll on again does not by itself move the list
+        else if (m_followsNewest)
+            keepNewest(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_keepingNewest)
+            m_followsNewest = value == m_list->verticalScrollBar()->maximum();
+    });
     updateEmptyState();
+}
+
+bool LogStreamView::following() const { return m_model->autoScroll() && !m_model->isPaused(); }
+
+void LogStreamView::scrollToNewest()
+{
+    m_list->scrollToBottom();
+    m_followsNewest = true;
+    keepNewest(m_list->verticalScrollBar()->maximum());
+}
+
+void LogStreamView::keepNewest(int maximum)
+{
+    const bool keeping = std::exchange(m_keepingNewest, true);
+    m_list->verticalScrollBar()->setValue(maximum);
+    m_keepingNewest = keeping;
 }
 
 DeckEmptyState *LogStreamView::emptyState() const
@@ -123,8 +155,8 @@ void LogStreamView::linesChanged()
     if (m_newest == newest)
         return;
     m_newest = newest;
-    if (m_model->autoScroll() && !m_model->isPaused())
-        m_list->scrollToBottom();
+    if (following())
+        scrollToNewest();
 }
 
 void LogStreamView::updateEmptyState()
@@ -170,6 +202,10 @@ bool LogStreamView::event(QEvent *e)
 {
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
         findReader();
+    // With auto-scroll on, the list shows its newest rows whenever it is shown, once they are laid
+    // out at its width.
+    if (e->type() == QEvent::Show && following())
+        scrollToNewest();
     return QWidget::event(e);
 }
 

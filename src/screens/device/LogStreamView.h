@@ -40,6 +40,9 @@ protected:
 
 private:
     void linesChanged();
+    bool following() const;
+    void scrollToNewest();
+    void keepNewest(int maximum);
     void relayoutRows();
     void updateEmptyState();
     void findReader();
@@ -54,4 +57,9 @@ private:
     std::optional<bool> m_pinnedCompact;
     QPointer<DeckSizeReader> m_reader;
     QMetaObject::Connection m_readerConnection;
+    // The newest row stays at the bottom edge through every layout (new rows, messages wrapped
+    // again at a new width, a resize) until the user scrolls away: while auto-scroll is on and the
+    // stream is not paused, from each time the list is shown or follows a new line.
+    bool m_followsNewest = false;
+    bool m_keepingNewest = false; // while the list itself moves to the newest row
 };

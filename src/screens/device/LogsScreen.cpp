@@ -125,8 +125,10 @@ LogsScreen::LogsScreen(AppModel *model, AppSettings *settings, ScreenMemory *mem
     refreshFilters();
     refreshStatus();
     refreshSubtitle();
+    // With auto-scroll on, the stream shows its newest rows instead of where it was left.
     if (memory)
-        memory->keepScroll(m_streamView->list(), QStringLiteral("logs.stream"));
+        memory->keepScroll(m_streamView->list(), QStringLiteral("logs.stream"),
+                           !logcat->autoScroll() || logcat->isPaused());
 }
 
 LogsScreen::~LogsScreen()
