@@ -464,6 +464,17 @@ int wholeRowsInView(DebloatView *view)
 
 int topOf(QWidget *w, QWidget *in) { return w->mapTo(in, QPoint(0, 0)).y(); }
 
+// Whether `w` shows whole: no ancestor up to the window cuts it (one scrolled away, or squeezed
+// to nothing, cuts it wholly).
+bool wholeInView(const QWidget *w)
+{
+    const QRect r = GeometryWalk::inWindow(w);
+    for (const QWidget *p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (!p->isVisible() || !GeometryWalk::inWindow(p).contains(r))
+            return false;
+    return true;
+}
+
 // Where the window is short, the controls scroll away with the list: a turn of the wheel over
 // them or over the list first moves them out through the top edge while the list waits at its
 // top, then scrolls the list, which shows three candidates whole above the plan bar; back up,
@@ -512,15 +523,22 @@ TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
     EXPECT_EQ(fold->away(), 0);
     EXPECT_EQ(topOf(chip, f.view.get()), chipTop);
 
-    // Keys scroll the list: the controls go; the focus on a control brings it back.
-    f.view->list()->verticalScrollBar()->setValue(200);
-    settle();
-    EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+    // Keys scroll the list: the controls go; the focus on a control brings it back into view.
     f.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.view.get()));
-    f.view->selectAllSafeButton()->setFocus(Qt::TabFocusReason);
-    settle();
-    EXPECT_GE(topOf(f.view->selectAllSafeButton(), fold), 0);
+    for (QWidget *control : {static_cast<QWidget *>(f.view->selectAllSafeButton()),
+                             static_cast<QWidget *>(f.view->riskChips().last())}) {
+        SCOPED_TRACE(control->objectName().isEmpty() ? "select all safe" : control->objectName().toStdString());
+        f.view->list()->setFocus(Qt::TabFocusReason);
+        scroll->setValue(0);
+        scroll->setValue(200);
+        settle();
+        EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+        EXPECT_FALSE(wholeInView(control));
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_TRUE(wholeInView(control)) << "away " << fold->away() << " of " << fold->contentHeight(fold->width());
+    }
 
     // Where everything fits, the controls stand.
     f.view->resize(kTallScreen);
