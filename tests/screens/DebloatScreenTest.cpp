@@ -48,8 +48,7 @@ TEST(DebloatScreen, HeaderChipsLegendAndGroupsFollowTheModel)
     // Safe and review are listed at first: two safe, three review (two unknown, one user game is safe).
     EXPECT_EQ(f.view->header()->titleLabel()->text(), QStringLiteral("Очистка от предустановленного"));
     EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
-              QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1")
-                  .arg(Bytes::shortText(f.h->reclaimableBytes())));
+              QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1").arg(Bytes::shortText(60 * MB)));
     const QStringList titles{"Safe", "Review", "Advanced", "Critical"};
     const int counts[] = {3, 2, 3, 3};
     const bool on[] = {true, true, false, false};
@@ -90,6 +89,34 @@ TEST(DebloatScreen, HeaderChipsLegendAndGroupsFollowTheModel)
     EXPECT_EQ(f.view->legend()->countText(RemovalRisk::critical), QStringLiteral("3"));
     // The search field shows the model's text.
     EXPECT_EQ(f.view->searchField()->text(), QStringLiteral("nfc"));
+}
+
+// The header's safe count and the space it says may be freed stand for the same packages: a safe
+// package that is no longer enabled leaves both, whoever installed it and whether its size is known.
+TEST(DebloatScreen, TheSafeCountAndTheSpaceToFreeDropTogether)
+{
+    const struct {
+        const char *disabled;
+        qint64 left;
+    } cases[] = {
+        {"com.vendor.analytics", 10 * MB}, // the maker's, 50 MB
+        {"com.user.game", 50 * MB},        // the user's, 10 MB
+        {"com.vendor.adservice", 60 * MB}, // the maker's, size unknown
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.disabled);
+        DebloatFixture f;
+        EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
+                  QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1").arg(Bytes::shortText(60 * MB)));
+        QList<AndroidPackage> packages = catalogue();
+        for (AndroidPackage &p : packages)
+            if (p.name == QLatin1StringView(c.disabled))
+                p.state = PackageState::disabled;
+        f.h->packages.set(packages);
+        settle();
+        EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
+                  QStringLiteral("4 кандидатов · безопасных 2 · потенциально освободится %1").arg(Bytes::shortText(c.left)));
+    }
 }
 
 TEST(DebloatScreen, EmptyStatesTellNoCatalogueFromNothingMatching)
