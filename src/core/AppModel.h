@@ -353,6 +353,9 @@ public:
     // Computed afresh on every read from the catalogue, the filter, the search and the selection.
     QList<DebloatPlanItem> debloatCandidates() const;
     QHash<RemovalRisk, int> debloatRiskCounts() const;
+    // The known sizes of the packages debloatRiskCounts() counts as safe, user and system alike:
+    // what the screen says may be freed beside that count, so both drop with each package.
+    qint64 debloatSafeBytes() const;
     DebloatPlan debloatPlan() const;
     // The plan over candidates already computed (debloatCandidates()), for views that hold them.
     DebloatPlan debloatPlan(QList<DebloatPlanItem> candidates) const;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 QList<DebloatPlanItem> AppModel::debloatCandidates() const
 {
@@ -36,6 +37,16 @@ QHash<RemovalRisk, int> AppModel::debloatRiskCounts() const
         if (p.state == PackageState::enabled)
             ++counts[p.risk().risk];
     return counts;
+}
+
+qint64 AppModel::debloatSafeBytes() const
+{
+    qint64 total = 0;
+    for (const AndroidPackage &p : packages())
+        if (p.state == PackageState::enabled && p.risk().risk == RemovalRisk::safe
+            && __builtin_add_overflow(total, std::max<qint64>(0, p.apkSize.value_or(0)), &total))
+            return std::numeric_limits<qint64>::max(); // sizes come from the device: saturate
+    return total;
 }
 
 DebloatPlan AppModel::debloatPlan() const

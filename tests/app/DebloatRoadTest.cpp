@@ -1,5 +1,6 @@
 #include "AppTest.h"
 
+#include "bridge/Bytes.h"
 #include "design/DeckParagraph.h"
 #include "design/DeckSegmented.h"
 #include "design/ScreenHeader.h"
@@ -137,6 +138,81 @@ TEST_F(DebloatRoad, PickReviewAcknowledgeAndRunRemovesThePlannedPackages)
     EXPECT_EQ(uninstalls.size(), 2);
     EXPECT_TRUE(uninstalls.contains(QStringLiteral("pm uninstall --user 0 ") + safeName));
     EXPECT_TRUE(uninstalls.contains(QStringLiteral("pm uninstall --user 0 ") + riskyName));
+}
+
+// A safe candidate that the user installed, not the maker, disabled as the user does: the
+// header's safe count and the space it says may be freed both stand for the safe candidates the
+// screen lists, as the phone sizes them, before the run and after it.
+TEST_F(DebloatRoad, TheSafeCountAndTheFreedSpaceDropTogetherWhenAnInstalledAppIsDisabled)
+{
+    goTo(AppRoute::debloat);
+    ASSERT_TRUE(eventually([&] { return candidates() && !rowTexts(candidates()).isEmpty(); }));
+    // The listed candidates as the phone has them, and the header the user should read over them.
+    struct Listed {
+        int candidates = 0;
+        QList<QJsonObject> safe;
+        qint64 safeBytes = 0;
+        QString header() const
+        {
+            return QStringLiteral("%1 кандидатов · безопасных %2 · потенциально освободится %3")
+                .arg(candidates).arg(safe.size()).arg(Bytes::shortText(safeBytes));
+        }
+    };
+    const auto listed = [&] {
+        Listed l;
+        const QStringList labels = rowTexts(candidates());
+        const QStringList described = rowTexts(candidates(), Qt::AccessibleTextRole);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const QJsonObject p = phonePackage(labels[i]);
+            if (p.isEmpty() || !described[i].startsWith(labels[i] + QStringLiteral(". ")))
+                continue; // a category's heading
+            ++l.candidates;
+            if (described[i].startsWith(labels[i] + QStringLiteral(". Безопасно."))) {
+                l.safe << p;
+                l.safeBytes += p.value(QStringLiteral("codeSize")).toInteger();
+            }
+        }
+        return l;
+    };
+    Listed before;
+    EXPECT_TRUE(eventually([&] {
+        before = listed();
+        return headerSubtitle() == before.header();
+    })) << headerSubtitle().toStdString() << " | expected " << before.header().toStdString();
+
+    QJsonObject installed;
+    for (const QJsonObject &p : before.safe)
+        if (!p.value(QStringLiteral("system")).toBool() && p.value(QStringLiteral("codeSize")).toInteger() > 0
+            && !p.contains(QStringLiteral("failures")))
+            installed = p;
+    ASSERT_FALSE(installed.isEmpty()) << "the phone lists no safe app of the user's";
+    const QString label = installed.value(QStringLiteral("label")).toString();
+    clickRow(candidates(), label);
+    QWidget *review = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        QWidget *bar = lookup(QStringLiteral("debloatPlanBar"));
+        review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
+        return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
+    }));
+    click(review);
+    QWidget *sheet = nullptr;
+    ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
+    auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), QStringLiteral("Отключить 1"));
+    ASSERT_TRUE(eventually([&] { return confirm->isEnabled(); }, 10000));
+    click(confirm);
+
+    const QString name = installed.value(QStringLiteral("name")).toString();
+    ASSERT_TRUE(eventually([&] { return phone->package(name).value(QStringLiteral("enabled")).toInt() == 3; }))
+        << "disabled for the user on the phone";
+    Listed after;
+    EXPECT_TRUE(eventually([&] {
+        after = listed();
+        return !rowTexts(candidates()).contains(label) && headerSubtitle() == after.header();
+    })) << headerSubtitle().toStdString() << " | expected " << after.header().toStdString();
+    EXPECT_EQ(after.safe.size(), before.safe.size() - 1);
+    EXPECT_EQ(after.safeBytes, before.safeBytes - installed.value(QStringLiteral("codeSize")).toInteger());
 }
 
 // The same screen at the smallest window, where its controls scroll away with the list.

@@ -222,13 +222,16 @@ TEST(ConsoleProcessRunner, ALineGoesOnWholeUntilItsEndAPauseOrItsStreamsEnd)
     }
 }
 
-// Output that keeps trickling in without a line feed still shows while it comes.
+// Output that keeps trickling in without a line feed still shows while it comes: the longest
+// wait counts from the line's first byte, not from the latest read. The dots come far more often
+// than the longest wait, even on a loaded machine, and the stream never falls silent for long
+// enough to let the line go, so only the longest wait can hand it on.
 TEST(ConsoleProcessRunner, ALineHeldTooLongGoesOnAsItIs)
 {
     using namespace std::chrono_literals;
     QTemporaryDir dir;
     ConsoleProcessRunner runner;
-    runner.setLineHold({1h, 50ms});
+    runner.setLineHold({1h, 2s});
     Recorder rec;
     ASSERT_FALSE(startShell(runner, rec, QStringLiteral("cd '%1' && while [ ! -e go ]; do printf .; sleep 0.01; done; echo")
                                              .arg(dir.path())));

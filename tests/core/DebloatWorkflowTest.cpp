@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr qint64 MB = 1'000'000;
@@ -82,6 +84,17 @@ TEST(Debloat, CandidatesFilterAndOrderTable)
     EXPECT_EQ(counts.value(RemovalRisk::review), 1);
     EXPECT_EQ(counts.value(RemovalRisk::advanced), 1);
     EXPECT_EQ(counts.value(RemovalRisk::critical), 1);
+    // The space to free is that of the same safe packages, the user's too; the filter plays no part.
+    EXPECT_EQ(h->debloatSafeBytes(), 60 * MB);
+}
+
+TEST(Debloat, SafeBytesSaturateInsteadOfOverflowing)
+{
+    ModelHarness h;
+    EXPECT_EQ(h->debloatSafeBytes(), 0);
+    const qint64 huge = std::numeric_limits<qint64>::max() - 10;
+    h->packages.set({pkg("com.user.one", PackageKind::user, huge), pkg("com.user.two", PackageKind::user, huge)});
+    EXPECT_EQ(h->debloatSafeBytes(), std::numeric_limits<qint64>::max());
 }
 
 TEST(Debloat, PlanFollowsSelectionFilterAndAction)

@@ -48,8 +48,7 @@ TEST(DebloatScreen, HeaderChipsLegendAndGroupsFollowTheModel)
     // Safe and review are listed at first: two safe, three review (two unknown, one user game is safe).
     EXPECT_EQ(f.view->header()->titleLabel()->text(), QStringLiteral("Очистка от предустановленного"));
     EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
-              QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1")
-                  .arg(Bytes::shortText(f.h->reclaimableBytes())));
+              QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1").arg(Bytes::shortText(60 * MB)));
     const QStringList titles{"Safe", "Review", "Advanced", "Critical"};
     const int counts[] = {3, 2, 3, 3};
     const bool on[] = {true, true, false, false};
@@ -90,6 +89,34 @@ TEST(DebloatScreen, HeaderChipsLegendAndGroupsFollowTheModel)
     EXPECT_EQ(f.view->legend()->countText(RemovalRisk::critical), QStringLiteral("3"));
     // The search field shows the model's text.
     EXPECT_EQ(f.view->searchField()->text(), QStringLiteral("nfc"));
+}
+
+// The header's safe count and the space it says may be freed stand for the same packages: a safe
+// package that is no longer enabled leaves both, whoever installed it and whether its size is known.
+TEST(DebloatScreen, TheSafeCountAndTheSpaceToFreeDropTogether)
+{
+    const struct {
+        const char *disabled;
+        qint64 left;
+    } cases[] = {
+        {"com.vendor.analytics", 10 * MB}, // the maker's, 50 MB
+        {"com.user.game", 50 * MB},        // the user's, 10 MB
+        {"com.vendor.adservice", 60 * MB}, // the maker's, size unknown
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.disabled);
+        DebloatFixture f;
+        EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
+                  QStringLiteral("5 кандидатов · безопасных 3 · потенциально освободится %1").arg(Bytes::shortText(60 * MB)));
+        QList<AndroidPackage> packages = catalogue();
+        for (AndroidPackage &p : packages)
+            if (p.name == QLatin1StringView(c.disabled))
+                p.state = PackageState::disabled;
+        f.h->packages.set(packages);
+        settle();
+        EXPECT_EQ(f.view->header()->subtitleLabel()->text(),
+                  QStringLiteral("4 кандидатов · безопасных 2 · потенциально освободится %1").arg(Bytes::shortText(c.left)));
+    }
 }
 
 TEST(DebloatScreen, EmptyStatesTellNoCatalogueFromNothingMatching)
@@ -464,6 +491,17 @@ int wholeRowsInView(DebloatView *view)
 
 int topOf(QWidget *w, QWidget *in) { return w->mapTo(in, QPoint(0, 0)).y(); }
 
+// Whether `w` shows whole: no ancestor up to the window cuts it (one scrolled away, or squeezed
+// to nothing, cuts it wholly).
+bool wholeInView(const QWidget *w)
+{
+    const QRect r = GeometryWalk::inWindow(w);
+    for (const QWidget *p = w; p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (!p->isVisible() || !GeometryWalk::inWindow(p).contains(r))
+            return false;
+    return true;
+}
+
 // Where the window is short, the controls scroll away with the list: a turn of the wheel over
 // them or over the list first moves them out through the top edge while the list waits at its
 // top, then scrolls the list, which shows three candidates whole above the plan bar; back up,
@@ -512,15 +550,22 @@ TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
     EXPECT_EQ(fold->away(), 0);
     EXPECT_EQ(topOf(chip, f.view.get()), chipTop);
 
-    // Keys scroll the list: the controls go; the focus on a control brings it back.
-    f.view->list()->verticalScrollBar()->setValue(200);
-    settle();
-    EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+    // Keys scroll the list: the controls go; the focus on a control brings it back into view.
     f.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.view.get()));
-    f.view->selectAllSafeButton()->setFocus(Qt::TabFocusReason);
-    settle();
-    EXPECT_GE(topOf(f.view->selectAllSafeButton(), fold), 0);
+    for (QWidget *control : {static_cast<QWidget *>(f.view->selectAllSafeButton()),
+                             static_cast<QWidget *>(f.view->riskChips().last())}) {
+        SCOPED_TRACE(control->objectName().isEmpty() ? "select all safe" : control->objectName().toStdString());
+        f.view->list()->setFocus(Qt::TabFocusReason);
+        scroll->setValue(0);
+        scroll->setValue(200);
+        settle();
+        EXPECT_EQ(fold->away(), fold->contentHeight(fold->width()));
+        EXPECT_FALSE(wholeInView(control));
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_TRUE(wholeInView(control)) << "away " << fold->away() << " of " << fold->contentHeight(fold->width());
+    }
 
     // Where everything fits, the controls stand.
     f.view->resize(kTallScreen);

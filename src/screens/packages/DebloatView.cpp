@@ -176,7 +176,7 @@ QString DebloatView::subtitle(const AppModel &model, int candidates)
 {
     return QString::number(candidates) + QStringLiteral(" кандидатов · безопасных ")
         + QString::number(model.debloatRiskCounts().value(RemovalRisk::safe, 0))
-        + QStringLiteral(" · потенциально освободится ") + Bytes::shortText(model.reclaimableBytes());
+        + QStringLiteral(" · потенциально освободится ") + Bytes::shortText(model.debloatSafeBytes());
 }
 
 void DebloatView::refresh()
