@@ -5,6 +5,7 @@
 
 #include "design/DeckParagraph.h"
 #include "design/Panel.h"
+#include "screens/packages/DebloatRowDelegate.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -302,11 +303,140 @@ TEST_P(RowClicksRoad, CtrlAndShiftClicksGatherRowsAndReachNothingElse)
     EXPECT_EQ(phone->shellCommands().mid(commandsBefore).filter(action), QStringList());
 }
 
+// The lists of a whole catalogue (the Debloat list runs to more lines than the list lays out at
+// once), ticked at their end while their floating bar is out, at the window sizes a user meets.
+class ListEndRoad : public RowClicksRoad {
+protected:
+    QStringList phoneOptions() const override { return {QStringLiteral("--packages"), QStringLiteral("300")}; }
+
+    // The texts of the rows of `view` that show in its viewport, wholly or in part.
+    static QStringList rowsInView(QAbstractItemView *view)
+    {
+        QStringList shown;
+        const QRect area = view->viewport()->rect();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (view->visualRect(index).intersects(area))
+                shown << index.data().toString();
+        }
+        return shown;
+    }
+    // How far the last row of `view` ends above the card of the floating bar `bar` (a list at its
+    // end keeps that however tall the bar), when the row is whole in view and clear of the bar;
+    // else what is wrong.
+    QString lastRowPlace(QAbstractItemView *view, const QString &bar) const
+    {
+        const QRect row = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+        if (row.top() < 0 || row.bottom() > view->viewport()->rect().bottom())
+            return QStringLiteral("the last row is not whole in view (%1…%2)").arg(row.top()).arg(row.bottom());
+        const int card = cardTop(bar, view);
+        if (row.bottom() > card)
+            return QStringLiteral("the last row (%1…%2) is under the bar (from %3)").arg(row.top()).arg(row.bottom()).arg(card);
+        return QStringLiteral("%1 px above the bar").arg(card - row.bottom());
+    }
+    static bool clear(const QString &place) { return place.endsWith(QStringLiteral("above the bar")); }
+    // The list `view` scrolled to its end as the user drags its scroll bar down, once it stands still.
+    void scrollToEnd(QAbstractItemView *view)
+    {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        settle();
+    }
+    // A point of the last row of `view`: on its check box, or its middle.
+    static QPoint lastRowPoint(QAbstractItemView *view, bool onBox)
+    {
+        const QRect row = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+        return onBox ? DebloatRowDelegate::rowLayout(QRectF(row), DebloatEntry{}).checkBox.center().toPoint()
+                     : row.center();
+    }
+};
+
+// A candidate ticked, the list scrolled to its end: a tick on the last candidate's box or on
+// the rest of its row, and the untick after it, change the plan and never where the list
+// stands: the same rows stay in view, the last one whole above the bar.
+TEST_P(ListEndRoad, ATickAtTheEndOfTheCandidatesLeavesTheListWhereItStands)
+{
+    goTo(AppRoute::debloat);
+    ASSERT_TRUE(eventually([&] { return candidates() && rowTexts(candidates()).size() > 2; }));
+    QAbstractItemView *list = candidates();
+    clickRowAcross(list, rowTexts(list).at(1), 0.5, Qt::NoModifier); // the first line heads a group
+    const auto planHolds = [&](int count) {
+        QWidget *bar = lookup(QStringLiteral("debloatPlanBar"));
+        return bar && shownTexts(QString::number(count) + QStringLiteral(" приложений в плане"), bar).size() == 1;
+    };
+    ASSERT_TRUE(eventually([&] { return planHolds(1); })) << "the plan bar never counted the candidate";
+    settle();
+    scrollToEnd(list);
+    const QString bar = QStringLiteral("debloatPlanBar");
+    const struct {
+        const char *where;
+        bool onBox;
+    } kParts[] = {{"on its box", true}, {"on its row", false}};
+    for (const auto &part : kParts)
+        for (bool ticking : {true, false}) {
+            SCOPED_TRACE(std::string(ticking ? "ticking " : "unticking ") + part.where);
+            const QStringList before = rowsInView(list);
+            const int barTop = cardTop(bar, list);
+            const QString place = lastRowPlace(list, bar);
+            ASSERT_TRUE(clear(place)) << place.toStdString();
+            clickInRow(list, lastRowPoint(list, part.onBox), Qt::NoModifier, part.where);
+            ASSERT_TRUE(eventually([&] { return planHolds(ticking ? 2 : 1); }, 10000)) << "the plan did not follow";
+            settle();
+            ASSERT_EQ(lastRowPlace(list, bar), place) << "the list left its end";
+            if (cardTop(bar, list) == barTop) // a bar of another height moves a list at its end with it
+                EXPECT_EQ(rowsInView(list), before) << "the list moved";
+        }
+}
+
+// One app selected, the Applications list scrolled to its end: Ctrl ticks the last row in and
+// out of the selection, and the same rows stay in view; a plain click on it opens the inspector
+// (beside the list, which narrows and may wrap the bar onto another line, or in the list's place
+// in a compact window), and a list still shown stays at its end, its last row whole above the bar.
+TEST_P(ListEndRoad, ATickAtTheEndOfTheApplicationsLeavesTheListAtItsEnd)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).size() > 20; }));
+    QAbstractItemView *list = packageList();
+    const QStringList rows = rowTexts(list);
+    clickRowAcross(list, rows.first(), 0.5, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }))
+        << "the selection bar never came to rest";
+    ASSERT_TRUE(packageList()) << "the list gave way to something else";
+    scrollToEnd(list);
+    const QString bar = QStringLiteral("selectionBar");
+    for (bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "adding the last row" : "taking the last row away");
+        const QStringList before = rowsInView(list);
+        const int barTop = cardTop(bar, list);
+        const QString place = lastRowPlace(list, bar);
+        ASSERT_TRUE(clear(place)) << place.toStdString();
+        clickInRow(list, lastRowPoint(list, false), Qt::ControlModifier, "on the last row");
+        ASSERT_TRUE(eventually([&] { return selectedRows(list).size() == (adding ? 2 : 1); }, 10000));
+        settle();
+        ASSERT_EQ(lastRowPlace(list, bar), place) << "the list left its end";
+        if (cardTop(bar, list) == barTop)
+            EXPECT_EQ(rowsInView(list), before) << "the list moved";
+    }
+    const QString place = lastRowPlace(list, bar);
+    clickInRow(list, lastRowPoint(list, false), Qt::NoModifier, "on the last row");
+    ASSERT_TRUE(eventually([&] {
+        auto *title = lookup<DeckParagraph>(QStringLiteral("inspectorTitle"));
+        return title && title->text() == rows.last();
+    })) << "the inspector does not show the last row";
+    settle();
+    if (!packageList())
+        return; // the inspector stands in the list's place
+    EXPECT_EQ(lastRowPlace(list, bar), place) << "the list left its end";
+}
+
 const QSize kSizes[] = {MainWindow::kMinimumSize, QSize(1020, 700), MainWindow::kDefaultSize};
 
 std::string sizeLabel(const ::testing::TestParamInfo<QSize> &info) { return sizeName(info.param).toStdString(); }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RowClicksRoad, ::testing::ValuesIn(kSizes), sizeLabel);
+INSTANTIATE_TEST_SUITE_P(Sizes, ListEndRoad,
+                         ::testing::Values(MainWindow::kMinimumSize, QSize(1020, 700), QSize(1100, 700), MainWindow::kDefaultSize),
+                         sizeLabel);
 INSTANTIATE_TEST_SUITE_P(Sizes, PlanBarRoad, ::testing::Values(MainWindow::kMinimumSize, QSize(1100, 700), MainWindow::kDefaultSize), sizeLabel);
 
 } // namespace

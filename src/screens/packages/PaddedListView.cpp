@@ -22,8 +22,38 @@ void PaddedListView::setBottomPadding(int padding)
 {
     if (padding == m_bottomPadding)
         return;
+    QScrollBar *bar = verticalScrollBar();
+    // A bar that grew or shrank over a list at its end: the last row stays clear of it.
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     m_bottomPadding = padding;
     updateGeometries();
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void PaddedListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles)
+{
+    // The list lays every row out again for any edit, in batches: the first batch's shorter
+    // range pulls the position back for good. A row edited at its height (a tick) only needs
+    // painting.
+    if (viewMode() == ListMode && !isWrapping() && topLeft.isValid() && topLeft.parent() == rootIndex()
+        && keepsHeights(topLeft.row(), bottomRight.row())) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
+bool PaddedListView::keepsHeights(int first, int last) const
+{
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        const QRect laid = rectForIndex(index);
+        if (!laid.isValid() || sizeHintForIndex(index).height() != laid.height())
+            return false;
+    }
+    return true;
 }
 
 void PaddedListView::updateGeometries()
