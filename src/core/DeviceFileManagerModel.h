@@ -27,6 +27,10 @@
 // device (or `stop()`) ends it before its next item, and the items left are reported as not
 // copied. Failures become `errorMessage` (shown by the screen's alert, which clears it) with the
 // status "Ошибка"; progress and results go to `statusText`.
+//
+// A move of the device pane takes the entries of the folder it leaves away at once: while the
+// new folder is read (`isDeviceReading`) the pane holds none, and a folder that cannot be read
+// brings the one before back with its entries.
 class DeviceFileManagerModel : public Observable {
     Q_OBJECT
 public:
@@ -137,9 +141,9 @@ private:
     // isBusy while any device operation or shown listing runs.
     BusyLedger m_busy{[this](bool busy) { isBusy.set(busy); }};
 
-    // The folder whose entries the device pane holds (none while another folder is read), its
-    // entries, and whether they may be trusted for clash checks (not after a failed listing of
-    // that folder).
+    // The folder whose entries the device pane last held, those entries (set aside while another
+    // folder is read), and whether they may be trusted for clash checks (not after a failed
+    // listing of that folder).
     QString m_shownDeviceDirectory = kStartDeviceDirectory;
     QList<DeviceFileItem> m_shownDeviceItems;
     bool m_deviceListingTrusted = false;

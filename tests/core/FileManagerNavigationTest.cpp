@@ -257,11 +257,12 @@ TEST(FileManagerModel, AFolderBeingReadHoldsNoneOfTheFolderBefore)
             // A selection naming an entry of the folder before takes nothing.
             h.model->deviceSelection.set({QStringLiteral("/sdcard/old.txt")});
             EXPECT_TRUE(h.model->selectedDeviceItems().isEmpty()) << label;
-            runSync(h.model->deleteSelected(FileManagerSide::device));
-            EXPECT_EQ(h.changeCalls(), QList<QStringList>()) << label;
+            auto removal = h.model->deleteSelected(FileManagerSide::device);
 
             h.fake.open(gate);
             runSync(std::move(task));
+            runSync(std::move(removal));
+            EXPECT_EQ(h.changeCalls(), QList<QStringList>()) << label;
             EXPECT_FALSE(h.model->isDeviceReading()) << label;
             EXPECT_FALSE(h.model->isBusy()) << label;
             if (!refused) {
