@@ -6,6 +6,7 @@
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -173,10 +174,13 @@ QCoro::Task<void> DeviceFileManagerModel::configure(std::optional<ADBService> se
     m_serial = std::move(serial);
     if (changed) {
         ++m_generation;
+        ++m_deviceMoves;
         m_interruption = QStringLiteral("устройство сменилось");
         m_shownDeviceDirectory = kStartDeviceDirectory;
+        m_shownDeviceItems = {};
         m_deviceListingTrusted = false;
         m_appliedDeviceTicket = m_deviceTickets;
+        endPaneReading(m_paneReading);
         deviceDirectory.set(kStartDeviceDirectory);
         devicePathInput.set(deviceDirectory());
         deviceItems.set({});
@@ -230,6 +234,7 @@ void DeviceFileManagerModel::showDeviceListing(const QString &path, QList<Device
 {
     m_appliedDeviceTicket = ticket;
     m_shownDeviceDirectory = path;
+    m_shownDeviceItems = items;
     m_deviceListingTrusted = true;
     deviceItems.set(std::move(items));
     if (!deviceSelection().isEmpty()) {
@@ -241,6 +246,27 @@ void DeviceFileManagerModel::showDeviceListing(const QString &path, QList<Device
     devicePathInput.set(path);
 }
 
+void DeviceFileManagerModel::enterDeviceFolder(const QString &path)
+{
+    // Listings begun before the move no longer belong to the pane. The entries of another folder
+    // leave at once, so nothing shows or acts on them under the new path while it is read; they
+    // stay aside in case it cannot be read.
+    ++m_deviceMoves;
+    deviceDirectory.set(path);
+    devicePathInput.set(path);
+    deviceSelection.set({});
+    deviceItems.set(path == m_shownDeviceDirectory ? m_shownDeviceItems : QList<DeviceFileItem>());
+}
+
+void DeviceFileManagerModel::endPaneReading(quint64 ticket)
+{
+    if (ticket == 0 || ticket != m_paneReading)
+        return;
+    m_paneReading = 0;
+    m_paneReadingBusy.release();
+    isDeviceReading.set(false);
+}
+
 QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refreshDevice(bool silent)
 {
     const auto binding = pinDevice();
@@ -248,6 +274,7 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
         deviceItems.set({});
         deviceSelection.set({});
         m_shownDeviceDirectory = deviceDirectory();
+        m_shownDeviceItems = {};
         m_deviceListingTrusted = false;
         if (!silent)
             statusText.set(kUnavailable);
@@ -256,17 +283,21 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
     QPointer<DeviceFileManagerModel> self(this);
     const QString path = deviceDirectory();
     const quint64 ticket = ++m_deviceTickets;
-    BusyLedger::Token busy;
+    const quint64 move = m_deviceMoves;
     if (!silent) {
-        busy = m_busy.begin();
+        // The pane waits for this listing now: one it waited for before keeps it busy no longer.
+        m_paneReading = ticket;
+        m_paneReadingBusy = m_busy.begin();
+        isDeviceReading.set(true);
         statusText.set(QStringLiteral("Чтение ") + path + QStringLiteral("…"));
     }
     const DeviceDirectoryListing listing = co_await binding->adb.listDeviceDirectory(path, binding->serial);
     if (!self)
         co_return ListingOutcome::dropped;
-    busy.release();
-    // Another device, another folder, or an answer older than the one shown.
-    if (!stillBound(*binding) || deviceDirectory() != path || ticket < m_appliedDeviceTicket)
+    // Once the outcome below is in place.
+    const auto ended = qScopeGuard([this, ticket] { endPaneReading(ticket); });
+    // Another device, a move of the pane since, or an answer older than the one shown.
+    if (!stillBound(*binding) || move != m_deviceMoves || deviceDirectory() != path || ticket < m_appliedDeviceTicket)
         co_return ListingOutcome::dropped;
     if (listing.result.succeeded()) {
         const qsizetype count = listing.items.size();
@@ -282,10 +313,11 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
     const QString output = trimmedOutput(listing.result);
     fail(output.isEmpty() ? QStringLiteral("Android не разрешил открыть ") + path : output);
     if (path != m_shownDeviceDirectory) {
-        // The pane still shows the entries of the folder before: the model goes back there, so
-        // the next folder, upload or rename lands where the user is looking.
+        // The folder before comes back with its entries, so the pane shows a folder and its
+        // entries again, and the next folder, upload or rename lands where the user is looking.
         deviceDirectory.set(m_shownDeviceDirectory);
         devicePathInput.set(m_shownDeviceDirectory);
+        deviceItems.set(m_shownDeviceItems);
     } else {
         m_deviceListingTrusted = false;
     }
@@ -317,9 +349,7 @@ QCoro::Task<void> DeviceFileManagerModel::openDevice(DeviceFileItem item)
 {
     if (!item.isDirectory || !item.isUsable())
         co_return;
-    deviceDirectory.set(item.path);
-    devicePathInput.set(item.path);
-    deviceSelection.set({});
+    enterDeviceFolder(item.path);
     co_await refreshDevice(false);
 }
 
@@ -336,9 +366,7 @@ QCoro::Task<void> DeviceFileManagerModel::goToDeviceParent()
 {
     if (deviceDirectory() == QStringLiteral("/"))
         co_return;
-    deviceDirectory.set(parentDevicePath(deviceDirectory()));
-    devicePathInput.set(deviceDirectory());
-    deviceSelection.set({});
+    enterDeviceFolder(parentDevicePath(deviceDirectory()));
     co_await refreshDevice(false);
 }
 
@@ -358,9 +386,7 @@ QCoro::Task<void> DeviceFileManagerModel::goToLocalPath()
 
 QCoro::Task<void> DeviceFileManagerModel::goToDevicePath()
 {
-    deviceDirectory.set(normalizedDevicePath(devicePathInput(), deviceDirectory()));
-    devicePathInput.set(deviceDirectory());
-    deviceSelection.set({});
+    enterDeviceFolder(normalizedDevicePath(devicePathInput(), deviceDirectory()));
     // A failed listing itself brings back the folder whose entries are shown.
     co_await refreshDevice(false);
 }

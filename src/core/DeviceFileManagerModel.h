@@ -27,6 +27,10 @@
 // device (or `stop()`) ends it before its next item, and the items left are reported as not
 // copied. Failures become `errorMessage` (shown by the screen's alert, which clears it) with the
 // status "Ошибка"; progress and results go to `statusText`.
+//
+// A move of the device pane takes the entries of the folder it leaves away at once: while the
+// new folder is read (`isDeviceReading`) the pane holds none, and a folder that cannot be read
+// brings the one before back with its entries.
 class DeviceFileManagerModel : public Observable {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ public:
     Published<QSet<QString>> deviceSelection{this};                // device paths
     Published<bool> showHiddenFiles{this, false};
     Published<bool> isBusy{this, false};                           // a device operation or listing runs
+    Published<bool> isDeviceReading{this, false};                  // the device pane waits for its folder's listing
     Published<bool> isDeviceReady{this, false};                    // a service and a serial are bound
     Published<QString> statusText{this, QStringLiteral("Готово")};
     Published<std::optional<QString>> errorMessage{this};
@@ -65,7 +70,8 @@ public:
 
     enum class ListingOutcome { shown, failed, dropped, unavailable };
     QCoro::Task<ListingOutcome> refreshLocal();
-    // Lists `deviceDirectory`; `silent` writes neither progress nor count and leaves isBusy alone.
+    // Lists `deviceDirectory`; `silent` writes neither progress nor count and leaves isBusy and
+    // isDeviceReading alone.
     QCoro::Task<ListingOutcome> refreshDevice(bool silent);
 
     QCoro::Task<void> openLocal(LocalFileItem item);
@@ -107,6 +113,8 @@ private:
     void reportBatch(const QStringList &failures);
     std::optional<QString> validatedName(const QString &raw);
     void showDeviceListing(const QString &path, QList<DeviceFileItem> items, quint64 ticket);
+    void enterDeviceFolder(const QString &path);
+    void endPaneReading(quint64 ticket);
     bool deviceNameListed(const QString &folder, const QString &name, const QString &exceptPath) const;
     void reportDeviceOperation(const CommandResult &result);
     static QString trimmedOutput(const CommandResult &result);
@@ -133,12 +141,18 @@ private:
     // isBusy while any device operation or shown listing runs.
     BusyLedger m_busy{[this](bool busy) { isBusy.set(busy); }};
 
-    // The folder whose entries the device pane holds, and whether they may be trusted for
-    // clash checks (not after a failed listing of that folder).
+    // The folder whose entries the device pane last held, those entries (set aside while another
+    // folder is read), and whether they may be trusted for clash checks (not after a failed
+    // listing of that folder).
     QString m_shownDeviceDirectory = kStartDeviceDirectory;
+    QList<DeviceFileItem> m_shownDeviceItems;
     bool m_deviceListingTrusted = false;
     quint64 m_deviceTickets = 0;
     quint64 m_appliedDeviceTicket = 0;
+    quint64 m_deviceMoves = 0;       // grows with every move of the device pane; older listings are dropped
+    // The listing the device pane waits for, and its share of isBusy: a newer one takes its place.
+    quint64 m_paneReading = 0;
+    BusyLedger::Token m_paneReadingBusy;
 
     QString m_shownLocalDirectory;
     quint64 m_localTickets = 0;

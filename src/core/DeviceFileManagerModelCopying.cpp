@@ -64,6 +64,7 @@ QCoro::Task<void> DeviceFileManagerModel::uploadSelected()
 
     // Free names are chosen against what the folder holds right now.
     const quint64 ticket = ++m_deviceTickets;
+    const quint64 move = m_deviceMoves;
     const DeviceDirectoryListing listing = co_await binding->adb.listDeviceDirectory(folder, binding->serial);
     if (!self)
         co_return;
@@ -77,7 +78,7 @@ QCoro::Task<void> DeviceFileManagerModel::uploadSelected()
         for (const LocalFileItem &item : items)
             failures << item.name + QStringLiteral(": не скопировано");
         next = items.size();
-    } else if (deviceDirectory() == folder && ticket > m_appliedDeviceTicket) {
+    } else if (move == m_deviceMoves && deviceDirectory() == folder && ticket > m_appliedDeviceTicket) {
         showDeviceListing(folder, listing.items, ticket);
     }
     QSet<QString> used;

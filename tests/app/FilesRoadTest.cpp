@@ -184,6 +184,31 @@ protected:
         ASSERT_TRUE(eventually([&] { return dialog() == nullptr; }, 10000)) << "the dialog stayed";
     }
 
+    // Double-clicks the row showing `name`, as a user opens it.
+    void doubleClickRow(QWidget *window, FileManagerSide side, const QString &name)
+    {
+        QTableView *view = table(window, side);
+        ASSERT_TRUE(view);
+        const int row = int(rows(window, side).indexOf(name));
+        ASSERT_GE(row, 0) << "no row \"" << name.toStdString() << "\"";
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        doubleClick(view->viewport(), view->visualRect(index).center());
+    }
+    // Whether a pane (not the status bar under it) shows the label `text`.
+    bool paneSays(QWidget *window, FileManagerSide side, const QString &text) const
+    {
+        QWidget *p = pane(window, side);
+        return p && shownTexts(text, p).contains(text);
+    }
+    // The text of a pane's path field.
+    QString pathText(QWidget *window, FileManagerSide side) const
+    {
+        QWidget *p = pane(window, side);
+        auto *edit = p ? p->findChild<QLineEdit *>() : nullptr;
+        return edit ? edit->text() : QString();
+    }
+
     void rightClickRow(QWidget *window, FileManagerSide side, const QString &name)
     {
         clickRow(table(window, side), name, Qt::RightButton);
@@ -357,6 +382,67 @@ TEST_F(FilesRoad, ANameThatIsNotUtf8LeavesTheRestOfTheFolderUsable)
     ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на компьютер: 1 из 1")));
     QFile copied(computerFolder + QStringLiteral("/a.txt"));
     EXPECT_TRUE(copied.open(QIODevice::ReadOnly) && copied.readAll() == "a");
+}
+
+// A phone that stops answering while a folder is read: the folder's path comes over a list that
+// says it is being read and holds nothing of the folder before; its entries come once the phone
+// answers. A folder the phone refuses gives the error and brings back the folder before, from
+// where the pane goes on.
+TEST_F(FilesRoad, AFolderBeingReadShowsNoneOfTheFolderBefore)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    const QString photos = deviceFolder + QStringLiteral("/Фото");
+    writeFile(phone->storagePath(photos + QStringLiteral("/лето.jpg")), "jpg");
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    const QStringList before{kDeviceDash, kDeviceDollar, kDeviceCyrillic, QStringLiteral("untouched.txt")};
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, deviceFolder, before));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Объектов на Android: 5")));
+
+    phone->pause();
+    auto resumed = qScopeGuard([&] { phone->resume(); });
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("Фото")));
+    const QString reading = QStringLiteral("Чтение ") + photos + QStringLiteral("…");
+    const auto readingShown = [&] {
+        const QStringList shown = rows(window, device);
+        return pathText(window, device) == photos &&
+               std::none_of(before.begin(), before.end(), [&](const QString &n) { return shown.contains(n); }) &&
+               paneSays(window, device, reading);
+    };
+    EXPECT_TRUE(eventually(readingShown, 10000))
+        << "while the phone is silent the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+        << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+
+    phone->resume();
+    ASSERT_TRUE(eventually([&] {
+        return rows(window, device) == QStringList{QStringLiteral("лето.jpg")} && !paneSays(window, device, reading);
+    })) << "the pane shows " << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(pathText(window, device), photos);
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Объектов на Android: 1")));
+
+    // A folder the phone does not let the shell enter.
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, QStringLiteral("/"), {QStringLiteral("cache"), QStringLiteral("data")}));
+    const QStringList root = rows(window, device);
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("cache")));
+    ASSERT_TRUE(eventually([&] { return dialog() != nullptr; })) << "no error for the refused folder";
+    EXPECT_TRUE(eventually([&] { return pathText(window, device) == QStringLiteral("/") && rows(window, device) == root; }))
+        << "after the refusal the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+        << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Закрыть")));
+    ASSERT_TRUE(eventually([&] { return dialog() == nullptr; }, 10000)) << "the alert stayed";
+
+    ASSERT_TRUE(eventually([&] {
+        QWidget *p = pane(window, device);
+        QWidget *refresh = p ? lookup(QStringLiteral("Обновить панель"), p) : nullptr;
+        return refresh && refresh->isEnabled();
+    }, 10000))
+        << "the pane stays busy after the refusal";
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("data")));
+    EXPECT_TRUE(eventually([&] {
+        return pathText(window, device) == QStringLiteral("/data") && rows(window, device).contains(QStringLiteral("local"));
+    })) << "the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+        << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    expectNoAlert();
 }
 
 } // namespace

@@ -207,13 +207,112 @@ TEST(FileManagerModel, LateListingOfAFolderLeftIsDropped)
     h.bind({{QStringLiteral("A"), true}, {QStringLiteral("B"), true}});
     h.answerListing(QStringLiteral("/sdcard/A"), {{QStringLiteral("from-a")}});
     h.answerListing(QStringLiteral("/sdcard/B"), {{QStringLiteral("from-b")}});
-    auto first = h.model->openDevice(h.model->deviceItems().at(0));
-    auto second = h.model->openDevice(h.model->deviceItems().at(1));
+    const QList<DeviceFileItem> sdcard = h.model->deviceItems();
+    auto first = h.model->openDevice(sdcard.at(0));
+    auto second = h.model->openDevice(sdcard.at(1));
     runSync(std::move(first));
     runSync(std::move(second));
     EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/B"));
     EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("from-b")});
     EXPECT_FALSE(h.model->isBusy());
+}
+
+// A folder being read: the pane names it at once over no entries (nothing acts on those of the
+// folder before) and says it is reading; the entries come with the answer. A refusal brings the
+// folder before back with its entries, and the pane moves on from there.
+TEST(FileManagerModel, AFolderBeingReadHoldsNoneOfTheFolderBefore)
+{
+    struct Move {
+        const char *name;
+        QString target;
+        std::function<QCoro::Task<void>(DeviceFileManagerModel &)> run;
+    };
+    const QList<Move> moves{
+        {"open", QStringLiteral("/sdcard/DCIM"), [](DeviceFileManagerModel &m) { return m.openDevice(m.deviceItems().at(0)); }},
+        {"path", QStringLiteral("/sdcard/DCIM"), [](DeviceFileManagerModel &m) {
+             m.devicePathInput.set(QStringLiteral("DCIM"));
+             return m.goToDevicePath();
+         }},
+        {"parent", QStringLiteral("/"), [](DeviceFileManagerModel &m) { return m.goToDeviceParent(); }},
+    };
+    const QString gate = QStringLiteral("answer");
+    for (const bool refused : {false, true}) {
+        for (const Move &move : moves) {
+            const std::string label = std::string(move.name) + (refused ? ", refused" : ", read");
+            FileManagerHarness h;
+            h.bind({{QStringLiteral("DCIM"), true}, {QStringLiteral("old.txt")}});
+            if (refused)
+                h.fake.on(FileManagerHarness::listing(move.target),
+                          {.err = QStringLiteral("cd: Permission denied"), .exit = 1, .gate = gate});
+            else
+                h.fake.on(FileManagerHarness::listing(move.target),
+                          {.outBytes = FileManagerHarness::records({{QStringLiteral("new.jpg")}}), .gate = gate});
+            h.fake.clearCalls();
+            auto task = move.run(*h.model);
+            EXPECT_EQ(h.model->deviceDirectory(), move.target) << label;
+            EXPECT_EQ(h.model->devicePathInput(), move.target) << label;
+            EXPECT_EQ(h.deviceNames(), QStringList()) << label;
+            EXPECT_TRUE(h.model->isDeviceReading()) << label;
+            EXPECT_TRUE(h.model->isBusy()) << label;
+            // A selection naming an entry of the folder before takes nothing.
+            h.model->deviceSelection.set({QStringLiteral("/sdcard/old.txt")});
+            EXPECT_TRUE(h.model->selectedDeviceItems().isEmpty()) << label;
+            auto removal = h.model->deleteSelected(FileManagerSide::device);
+
+            h.fake.open(gate);
+            runSync(std::move(task));
+            runSync(std::move(removal));
+            EXPECT_EQ(h.changeCalls(), QList<QStringList>()) << label;
+            EXPECT_FALSE(h.model->isDeviceReading()) << label;
+            EXPECT_FALSE(h.model->isBusy()) << label;
+            if (!refused) {
+                EXPECT_EQ(h.model->deviceDirectory(), move.target) << label;
+                EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("new.jpg")}) << label;
+                EXPECT_FALSE(h.model->errorMessage()) << label;
+                continue;
+            }
+            EXPECT_EQ(h.model->errorMessage(), QStringLiteral("cd: Permission denied")) << label;
+            EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard")) << label;
+            EXPECT_EQ(h.model->devicePathInput(), QStringLiteral("/sdcard")) << label;
+            EXPECT_EQ(h.deviceNames(), (QStringList{QStringLiteral("DCIM"), QStringLiteral("old.txt")})) << label;
+
+            h.answerListing(QStringLiteral("/sdcard/DCIM"), {{QStringLiteral("a.jpg")}});
+            runSync(h.model->openDevice(h.model->deviceItems().at(0)));
+            EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/DCIM")) << label;
+            EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("a.jpg")}) << label;
+        }
+    }
+}
+
+// A newer move takes the place of a reading still running: its answer, late or refused, writes
+// nothing, and it keeps the pane busy no longer.
+TEST(FileManagerModel, ASupersededReadingNeitherWritesNorKeepsThePaneBusy)
+{
+    const QString gate = QStringLiteral("late");
+    for (const bool refused : {false, true}) {
+        FileManagerHarness h;
+        h.bind({{QStringLiteral("DCIM"), true}});
+        if (refused)
+            h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
+                      {.err = QStringLiteral("cd: I/O error"), .exit = 1, .gate = gate});
+        else
+            h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
+                      {.outBytes = FileManagerHarness::records({{QStringLiteral("late.jpg")}}), .gate = gate});
+        h.answerListing(QStringLiteral("/sdcard/Music"), {{QStringLiteral("song.mp3")}});
+        auto first = h.model->openDevice(h.model->deviceItems().at(0));
+        h.model->devicePathInput.set(QStringLiteral("/sdcard/Music"));
+        runSync(h.model->goToDevicePath());
+        EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << refused;
+        EXPECT_FALSE(h.model->isBusy()) << refused;
+        EXPECT_FALSE(h.model->isDeviceReading()) << refused;
+
+        h.fake.open(gate);
+        runSync(std::move(first));
+        EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music")) << refused;
+        EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << refused;
+        EXPECT_FALSE(h.model->errorMessage()) << refused;
+        EXPECT_EQ(h.model->statusText(), QStringLiteral("Объектов на Android: 1")) << refused;
+    }
 }
 
 TEST(FileManagerModel, SilentFailureReportsButLeavesBusyAndCountAlone)

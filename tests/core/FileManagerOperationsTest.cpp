@@ -82,8 +82,10 @@ TEST(FileManagerOperations, LocalRenameNeverReplacesAndSelectsTheNewName)
     EXPECT_EQ(h.localNames(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
 }
 
-// The renamed item stays in its own folder, wherever the pane is on its way to.
-TEST(FileManagerOperations, RenameWhileAnotherFolderIsOpeningStaysInTheItemsFolder)
+// While another device folder is read, the entries of the folder before are gone and nothing of
+// them is renamed; on the computer's side the renamed item stays in its own folder, wherever the
+// pane is on its way to.
+TEST(FileManagerOperations, RenameWhileAnotherFolderIsOpening)
 {
     FileManagerHarness h;
     h.bind({{QStringLiteral("Other"), true}, {QStringLiteral("a.txt")}});
@@ -101,8 +103,7 @@ TEST(FileManagerOperations, RenameWhileAnotherFolderIsOpeningStaysInTheItemsFold
     ASSERT_TRUE(renamed);
     ASSERT_TRUE(waitUntil([&] { return !h.model->isBusy(); }));
     ASSERT_TRUE(settleCommands());
-    EXPECT_EQ(h.changeCalls(), Calls{sh(QStringLiteral("if [ -e '/sdcard/b.txt' ] || [ -L '/sdcard/b.txt' ]; then exit 17; fi; "
-                                                       "mv -- '/sdcard/a.txt' '/sdcard/b.txt'"))});
+    EXPECT_EQ(h.changeCalls(), Calls{});
 
     // The computer's side alike.
     QDir(h.downloads).mkdir(QStringLiteral("Sub"));

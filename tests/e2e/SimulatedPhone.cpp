@@ -97,10 +97,24 @@ bool SimulatedPhone::launch(QString *error)
     return false;
 }
 
+void SimulatedPhone::pause()
+{
+    if (isRunning() && !paused && ::kill(pid_t(process->processId()), SIGSTOP) == 0)
+        paused = true;
+}
+
+void SimulatedPhone::resume()
+{
+    if (paused && isRunning())
+        ::kill(pid_t(process->processId()), SIGCONT);
+    paused = false;
+}
+
 void SimulatedPhone::stop()
 {
     if (!process)
         return;
+    resume(); // a stopped simulator would take its SIGTERM only once it goes on
     if (process->state() != QProcess::NotRunning) {
         process->terminate(); // SIGTERM: the simulator ends its shells first
         if (!process->waitForFinished(30000)) {

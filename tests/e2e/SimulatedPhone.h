@@ -28,6 +28,10 @@ public:
     // finds it there by itself.
     bool restart(QString *error);
     bool isRunning() const { return process && process->state() != QProcess::NotRunning; }
+    // Stops the simulator where it stands and lets it go on, as a phone that stops answering
+    // for a while: adb keeps its connection, and what it asked meanwhile is answered afterwards.
+    void pause();
+    void resume();
 
     quint16 port() const { return portHeld ? portHeld->number() : 0; }
     QString serial() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
@@ -52,4 +56,5 @@ private:
     QStringList serveOptions;
     std::unique_ptr<LoopbackPort> portHeld;
     std::unique_ptr<QProcess> process;
+    bool paused = false;
 };

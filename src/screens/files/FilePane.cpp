@@ -296,7 +296,8 @@ FilePane::FilePane(FileManagerState *state, AppModel *app, FileManagerSide side,
         ViewUpdates::observeEach(m_model, this, [this] { applySelection(); }, m_model->deviceSelection,
                                  m_model->deviceItems);
         ViewUpdates::follow(m_model, this, [this] { refreshControls(); }, m_model->deviceActionInputs(),
-                            m_model->deviceDirectory, m_model->deviceSelection, m_model->deviceItems)
+                            m_model->deviceDirectory, m_model->deviceSelection, m_model->deviceItems,
+                            m_model->isDeviceReading)
             ->on(app, app->devices, app->selectedDeviceID);
     }
     applySelection();
@@ -451,6 +452,8 @@ void FilePane::refreshEmptyState()
             key = QStringLiteral("empty");
     } else if (!m_model->isDeviceReady()) {
         key = QStringLiteral("unavailable");
+    } else if (m_model->deviceItems().isEmpty() && m_model->isDeviceReading()) {
+        key = QStringLiteral("reading:") + m_model->deviceDirectory();
     } else if (m_model->deviceItems().isEmpty() && !m_model->isBusy()) {
         key = QStringLiteral("empty");
     }
@@ -464,6 +467,10 @@ void FilePane::refreshEmptyState()
         m_empty = new DeckEmptyState(QStringLiteral("cable.connector.slash"), QStringLiteral("Android недоступен"),
                                      QStringLiteral("Выберите подключённое и авторизованное устройство."), Tone::warning,
                                      nullptr, m_table->viewport());
+    else if (key.startsWith(QStringLiteral("reading:")))
+        m_empty = new DeckEmptyState(QStringLiteral("folder"),
+                                     QStringLiteral("Чтение ") + m_model->deviceDirectory() + QStringLiteral("…"),
+                                     std::nullopt, Tone::neutral, nullptr, m_table->viewport());
     else
         m_empty = new DeckEmptyState(QStringLiteral("folder"), QStringLiteral("Папка пуста"), std::nullopt,
                                      Tone::neutral, nullptr, m_table->viewport());
