@@ -194,7 +194,7 @@ TEST_F(DebloatRoad, TheSafeCountAndTheFreedSpaceDropTogetherWhenAnInstalledAppIs
         review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
         return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
     }));
-    click(review);
+    clickOnceClear(review); // the bar may still be sliding in
     QWidget *sheet = nullptr;
     ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
     auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
@@ -246,7 +246,7 @@ TEST_F(SmallestWindowDebloatRoad, ARunPlanTakesItsBarAndItsBadgeAway)
         return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
     })) << "the plan bar counts the one";
     EXPECT_EQ(sidebarBadge(), QStringLiteral("1"));
-    click(review);
+    clickOnceClear(review);
 
     QWidget *sheet = nullptr;
     ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
