@@ -66,6 +66,28 @@ protected:
         auto *header = screen ? firstShown<ScreenHeader>(screen) : nullptr;
         return header ? header->subtitleLabel()->text() : QString();
     }
+    // The plan bar's «Просмотреть план» once the bar counts one package and the button can be
+    // reached; none before.
+    QWidget *reviewOfOne() const
+    {
+        QWidget *bar = lookup(QStringLiteral("debloatPlanBar"));
+        QWidget *review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
+        return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"))
+            ? review
+            : nullptr;
+    }
+    // Opens the review of a plan of one (the bar may still be sliding in) and confirms it.
+    void disableThePlanOfOne(QWidget *review)
+    {
+        clickOnceClear(review);
+        QWidget *sheet = nullptr;
+        ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
+        auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->text(), QStringLiteral("Отключить 1"));
+        ASSERT_TRUE(eventually([&] { return confirm->isEnabled(); }, 10000));
+        click(confirm);
+    }
 };
 
 // A safe candidate and a riskier one are picked, the action set to removal for the user, the
@@ -189,19 +211,10 @@ TEST_F(DebloatRoad, TheSafeCountAndTheFreedSpaceDropTogetherWhenAnInstalledAppIs
     const QString label = installed.value(QStringLiteral("label")).toString();
     clickRow(candidates(), label);
     QWidget *review = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        QWidget *bar = lookup(QStringLiteral("debloatPlanBar"));
-        review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
-        return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
-    }));
-    clickOnceClear(review); // the bar may still be sliding in
-    QWidget *sheet = nullptr;
-    ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
-    auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->text(), QStringLiteral("Отключить 1"));
-    ASSERT_TRUE(eventually([&] { return confirm->isEnabled(); }, 10000));
-    click(confirm);
+    ASSERT_TRUE(eventually([&] { return (review = reviewOfOne()) != nullptr; }));
+    disableThePlanOfOne(review);
+    if (HasFatalFailure())
+        return;
 
     const QString name = installed.value(QStringLiteral("name")).toString();
     ASSERT_TRUE(eventually([&] { return phone->package(name).value(QStringLiteral("enabled")).toInt() == 3; }))
@@ -238,23 +251,12 @@ TEST_F(SmallestWindowDebloatRoad, ARunPlanTakesItsBarAndItsBadgeAway)
     const QString safe = candidateOf({QStringLiteral("Безопасно")});
     ASSERT_FALSE(safe.isEmpty());
     clickRow(candidates(), safe);
-    QWidget *bar = nullptr;
     QWidget *review = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        bar = lookup(QStringLiteral("debloatPlanBar"));
-        review = bar ? lookup(QStringLiteral("Просмотреть план"), bar) : nullptr;
-        return review && reachable(review) && shownTexts({}, bar).contains(QStringLiteral("1 приложений в плане"));
-    })) << "the plan bar counts the one";
+    ASSERT_TRUE(eventually([&] { return (review = reviewOfOne()) != nullptr; })) << "the plan bar counts the one";
     EXPECT_EQ(sidebarBadge(), QStringLiteral("1"));
-    clickOnceClear(review);
-
-    QWidget *sheet = nullptr;
-    ASSERT_TRUE(eventually([&] { return (sheet = dialog()) != nullptr && sheet->objectName() == QStringLiteral("debloatReview"); }));
-    auto *confirm = find<QAbstractButton>(QStringLiteral("confirmPlan"), sheet);
-    ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->text(), QStringLiteral("Отключить 1"));
-    ASSERT_TRUE(eventually([&] { return confirm->isEnabled(); }, 10000));
-    click(confirm);
+    disableThePlanOfOne(review);
+    if (HasFatalFailure())
+        return;
 
     // Until the bar has gone: what it says, and where a click on its button would land.
     QStringList said;

@@ -32,6 +32,19 @@ protected:
         return panes.size() == 1 ? firstShown<QAbstractItemView>(panes.first()) : nullptr;
     }
     QAbstractItemView *candidates() const { return lookup<QAbstractItemView>(QStringLiteral("Кандидаты на очистку")); }
+    // Applications with its first row selected by Ctrl+click and the selection bar at rest:
+    // the list and its rows' texts.
+    void selectTheFirstApplication(QAbstractItemView *&list, QStringList &rows)
+    {
+        goTo(AppRoute::applications);
+        ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).size() > 20; }));
+        list = packageList();
+        rows = rowTexts(list);
+        clickRowAcross(list, rows.first(), 0.5, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }))
+            << "the selection bar never came to rest";
+        ASSERT_TRUE(packageList()) << "the list gave way to something else";
+    }
 
     // A click with `modifiers` at `at` in the viewport of `view`, where nothing may lie over it:
     // what lies under the pointer is checked once it has moved there, and a click that would
@@ -163,14 +176,10 @@ protected:
 // gone, the list ends at the bottom of its viewport again, no room left for the bar.
 TEST_P(RowClicksRoad, TheLastApplicationTakesEveryClickWhileTheSelectionBarIsOut)
 {
-    goTo(AppRoute::applications);
-    ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).size() > 20; }));
-    QAbstractItemView *list = packageList();
-    const QStringList rows = rowTexts(list);
-    clickRowAcross(list, rows.first(), 0.5, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }))
-        << "the selection bar never came to rest";
-    ASSERT_TRUE(packageList()) << "the list gave way to something else";
+    QAbstractItemView *list = nullptr;
+    QStringList rows;
+    selectTheFirstApplication(list, rows);
+    ASSERT_FALSE(HasFatalFailure());
     const QModelIndex last = list->model()->index(int(rows.size()) - 1, 0);
     for (int part = 0; part < kParts; ++part)
         for (bool adding : {true, false}) {
@@ -394,14 +403,10 @@ TEST_P(ListEndRoad, ATickAtTheEndOfTheCandidatesLeavesTheListWhereItStands)
 // in a compact window), and a list still shown stays at its end, its last row whole above the bar.
 TEST_P(ListEndRoad, ATickAtTheEndOfTheApplicationsLeavesTheListAtItsEnd)
 {
-    goTo(AppRoute::applications);
-    ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).size() > 20; }));
-    QAbstractItemView *list = packageList();
-    const QStringList rows = rowTexts(list);
-    clickRowAcross(list, rows.first(), 0.5, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return selectionBarButton(QStringLiteral("Удалить")) != nullptr; }))
-        << "the selection bar never came to rest";
-    ASSERT_TRUE(packageList()) << "the list gave way to something else";
+    QAbstractItemView *list = nullptr;
+    QStringList rows;
+    selectTheFirstApplication(list, rows);
+    ASSERT_FALSE(HasFatalFailure());
     scrollToEnd(list);
     const QString bar = QStringLiteral("selectionBar");
     for (bool adding : {true, false}) {
