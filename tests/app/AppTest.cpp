@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <iostream>
@@ -204,6 +205,26 @@ QStringList AppTest::shownTexts(const QString &prefix, QWidget *within) const
                 texts << text;
         }
     return texts;
+}
+
+QString AppTest::lastRowOutOfView(const QAbstractItemView *view)
+{
+    const int rows = view ? view->model()->rowCount() : 0;
+    if (rows == 0)
+        return QStringLiteral("no rows");
+    const QModelIndex last = view->model()->index(rows - 1, 0);
+    const QRect rect = view->visualRect(last);
+    const QScrollBar *bar = view->verticalScrollBar();
+    if (rect.top() >= 0 && rect.bottom() < view->viewport()->height() && bar->value() == bar->maximum())
+        return {};
+    return QStringLiteral("the last of %1 rows (\"%2\") is at %3..%4 in a viewport %5 high, scrolled to %6 of %7")
+        .arg(rows)
+        .arg(last.data().toString().left(40))
+        .arg(rect.top())
+        .arg(rect.bottom())
+        .arg(view->viewport()->height())
+        .arg(bar->value())
+        .arg(bar->maximum());
 }
 
 QStringList AppTest::rowTexts(const QAbstractItemView *view, int role)

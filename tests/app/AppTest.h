@@ -82,6 +82,9 @@ protected:
     QStringList shownTexts(const QString &prefix = {}, QWidget *within = nullptr) const;
     // The texts of a list's rows (display role), top to bottom.
     static QStringList rowTexts(const QAbstractItemView *view, int role = Qt::DisplayRole);
+    // Where the last row of `view` stands: empty when it lies whole inside the viewport with the
+    // view scrolled to its end, else a description for a failure message.
+    static QString lastRowOutOfView(const QAbstractItemView *view);
     // The shown top-level windows, the main window first.
     QList<QWidget *> windows() const;
     // The shown modal dialog, if any.

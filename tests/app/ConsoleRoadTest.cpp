@@ -53,21 +53,12 @@ protected:
     // lies whole inside the viewport with the view scrolled to its end.
     static QString endOutOfView(const QAbstractItemView *view)
     {
-        const int rows = view->model()->rowCount();
-        if (rows == 0)
-            return QStringLiteral("no rows");
-        const QModelIndex last = view->model()->index(rows - 1, 0);
-        const QRect rect = view->visualRect(last);
-        const QScrollBar *bar = view->verticalScrollBar();
-        if (last.data().toString() != QStringLiteral("[команда завершена]") || rect.top() < 0
-            || rect.bottom() >= view->viewport()->height() || bar->value() != bar->maximum())
-            return QStringLiteral("the last row \"%1\" is at %2..%3 in a viewport %4 high, scrolled to %5 of %6")
-                .arg(last.data().toString().left(40))
-                .arg(rect.top())
-                .arg(rect.bottom())
-                .arg(view->viewport()->height())
-                .arg(bar->value())
-                .arg(bar->maximum());
+        const QString where = lastRowOutOfView(view);
+        if (!where.isEmpty())
+            return where;
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        if (last.data().toString() != QStringLiteral("[команда завершена]"))
+            return QStringLiteral("the last row is \"%1\"").arg(last.data().toString().left(40));
         return {};
     }
     // Whether the line `text`, the last of its row, lies inside the viewport of `view`.

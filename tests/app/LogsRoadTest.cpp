@@ -274,24 +274,7 @@ TEST_F(LogsRoad, FilteredPausedResumedAndStoppedWhileThePhoneWrites)
 // that wrap over many rows.
 TEST_F(LogsRoad, AutoScrollComesBackAtTheNewestRows)
 {
-    // Where the newest row stands: empty when it lies whole inside the viewport with the list
-    // scrolled to its end.
-    const auto newestOutOfView = [&]() -> QString {
-        const QAbstractItemView *view = stream();
-        if (!view || view->model()->rowCount() == 0)
-            return QStringLiteral("no rows");
-        const QRect rect = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
-        const QScrollBar *bar = view->verticalScrollBar();
-        if (rect.top() < 0 || rect.bottom() >= view->viewport()->height() || bar->value() != bar->maximum())
-            return QStringLiteral("the newest of %1 rows is at %2..%3 in a viewport %4 high, scrolled to %5 of %6")
-                .arg(view->model()->rowCount())
-                .arg(rect.top())
-                .arg(rect.bottom())
-                .arg(view->viewport()->height())
-                .arg(bar->value())
-                .arg(bar->maximum());
-        return {};
-    };
+    const auto newestOutOfView = [&] { return lastRowOutOfView(stream()); };
     struct Case {
         const char *name;
         QString log;
