@@ -8,7 +8,7 @@
 // One device as "fastboot devices" lists it; identified by `id`.
 struct FastbootDevice {
     QString id;   // the serial
-    QString mode; // "fastboot", "fastbootd" or "bootloader"
+    QString mode; // as fastboot names it: "fastboot", "fastbootd", or the bootloader's own name
 
     bool operator==(const FastbootDevice &) const = default;
 };

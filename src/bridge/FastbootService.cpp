@@ -48,13 +48,24 @@ QStringList serialSelection(const std::optional<QString> &serial)
 
 QList<FastbootDevice> ADBService::parseFastbootDevices(const QString &output)
 {
-    // Only a known mode makes a device line; error texts and "no permissions" lines never do.
+    // fastboot writes a device as its serial, a tab and the name of its interface, which is the mode:
+    // "fastboot", "fastbootd", or what the bootloader calls it ("Android Fastboot" on U-Boot). Its
+    // messages and errors hold no tab. Lines padded with blanks instead only count with a known mode.
     static const QSet<QString> modes{QStringLiteral("fastboot"), QStringLiteral("fastbootd"),
                                      QStringLiteral("bootloader")};
     QList<FastbootDevice> devices;
     for (const QString &line : splitLines(output)) {
         if (line.contains(QStringLiteral("no permissions")))
             continue;
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab >= 0) {
+            const QString serial = line.left(tab).trimmed();
+            const QString mode = line.mid(tab + 1).simplified();
+            if (!serial.isEmpty() && !mode.isEmpty()) {
+                devices << FastbootDevice{serial, mode};
+                continue;
+            }
+        }
         const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (fields.size() < 2 || !modes.contains(fields.at(1)))
             continue;

@@ -97,7 +97,7 @@ void AppTest::SetUp()
     ASSERT_FALSE(A11y::reduceMotion());
     store.reset(newStandardSettings());
     settings = std::make_unique<AppSettings>(store.get());
-    appModel = std::make_unique<AppModel>(store.get(), ADBService(E2eTools::adb()), true, true,
+    appModel = std::make_unique<AppModel>(store.get(), ADBService(adbTool()), true, true,
                                           KestrelApp::monitorIntervalNanoseconds(1.0), ToolSearchEnvironment{});
     model = appModel.get();
     app = std::make_unique<KestrelApp>(appModel.get(), settings.get());
@@ -111,6 +111,11 @@ void AppTest::SetUp()
             return device && device->id == phone->serial() && device->isReady() && !model->packages().isEmpty()
                 && !model->isBusy();
         })) << "the application finds the phone and lists its packages";
+}
+
+QString AppTest::adbTool() const
+{
+    return E2eTools::adb();
 }
 
 void AppTest::TearDown()

@@ -40,6 +40,8 @@ protected:
     virtual QSize windowSize() const;
     // Whether the phone is connected and listed before the road starts.
     virtual bool connectsPhone() const { return true; }
+    // The adb the application is given (Debian's); it looks for fastboot beside it.
+    virtual QString adbTool() const;
 
     // ----- what the user sees
     QWidget *mainWindow() const;

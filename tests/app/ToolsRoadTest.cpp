@@ -1,4 +1,5 @@
 #include "AppTest.h"
+#include "FakeTool.h"
 
 #include "core/AppModel.h"
 #include "design/FilterChip.h"
@@ -152,6 +153,45 @@ TEST_F(ToolsRoad, DisplayChangesReachThePhoneAndARebootComesBack)
         return power.size() == 1 && power.first()->isEnabled();
     })) << "the reboot can be asked for again";
     EXPECT_EQ(phone->services().filter(QRegularExpression(QStringLiteral("^reboot:"))).size(), 1);
+}
+
+// A bootloader names its interface as it likes ("Android Fastboot" on U-Boot): the device is
+// listed whatever the name, and its variables are read from it.
+class FastbootRoad : public ToolsRoad {
+protected:
+    FastbootRoad()
+    {
+        // Debian's adb beside a fastboot that prints what such a bootloader prints.
+        QFile::remove(tool.adbPath());
+        QFile::link(AppTest::adbTool(), tool.adbPath());
+        tool.on({QStringLiteral("devices")}, {.out = QStringLiteral("HCY58uk5hm8Tp85DwGAj\tAndroid Fastboot\n")},
+                QStringLiteral("fastboot"));
+        tool.on({QStringLiteral("-s"), QStringLiteral("HCY58uk5hm8Tp85DwGAj"), QStringLiteral("getvar"),
+                 QStringLiteral("all")},
+                {.err = QStringLiteral("(bootloader) version-bootloader: U-Boot 2017.09\n"
+                                       "(bootloader) product: p212\nall: \nFinished. Total time: 0.010s\n")},
+                QStringLiteral("fastboot"));
+    }
+    QString adbTool() const override { return tool.adbPath(); }
+
+    FakeTool tool;
+};
+
+TEST_F(FastbootRoad, ABootloaderNamedAndroidFastbootIsListedAndRead)
+{
+    goTo(AppRoute::tools);
+    ASSERT_TRUE(eventually([&] { return !shownTexts(QStringLiteral("Найдено устройств: 1")).isEmpty(); }))
+        << shownTexts().join(QLatin1Char('|')).toStdString();
+    QWidget *read = find(QStringLiteral("Прочитать переменные"));
+    clickWhenEnabled(read);
+    // The well of variables shows once they are read.
+    const auto variables = [&] { return lookup<QAbstractItemView>(QStringLiteral("Переменные загрузчика")); };
+    EXPECT_TRUE(eventually([&] {
+        const QStringList rows = variables() ? rowTexts(variables()) : QStringList();
+        return rows.contains(QStringLiteral("version-bootloader")) && rows.contains(QStringLiteral("product"));
+    })) << (variables() ? rowTexts(variables()).join(QLatin1Char('|')).toStdString() : "no variables shown");
+    EXPECT_TRUE(tool.calls(QStringLiteral("fastboot")).contains(QStringList{
+        QStringLiteral("-s"), QStringLiteral("HCY58uk5hm8Tp85DwGAj"), QStringLiteral("getvar"), QStringLiteral("all")}));
 }
 
 } // namespace

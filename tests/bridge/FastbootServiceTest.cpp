@@ -9,18 +9,31 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+// A device prints as its two texts, so a failed comparison says which line went wrong.
+void PrintTo(const FastbootDevice &device, std::ostream *os)
+{
+    *os << '{' << device.id.toStdString() << " | " << device.mode.toStdString() << '}';
+}
+
 namespace {
 
 const QString kFastboot = QStringLiteral("fastboot");
 
-TEST(FastbootParsers, DeviceLinesNeedAFastbootMode)
+TEST(FastbootParsers, EveryDeviceLineIsListedWithItsMode)
 {
     struct Case { QString output; QList<FastbootDevice> devices; };
     const QList<Case> cases{
         {QStringLiteral("0A1B2C3D\tfastboot\n"), {{QStringLiteral("0A1B2C3D"), QStringLiteral("fastboot")}}},
         {QStringLiteral("  0A1B2C3D     fastboot   extra\n\n \t\nR58M\tfastbootd\n"),
          {{QStringLiteral("0A1B2C3D"), QStringLiteral("fastboot")}, {QStringLiteral("R58M"), QStringLiteral("fastbootd")}}},
+        // Bootloaders built on U-Boot name their interface "Android Fastboot" (real outputs).
+        {QStringLiteral("HCY58uk5hm8Tp85DwGAj\tAndroid Fastboot\n"),
+         {{QStringLiteral("HCY58uk5hm8Tp85DwGAj"), QStringLiteral("Android Fastboot")}}},
+        {QStringLiteral("1c2a3b4d5e6f\tAndroid Fastboot\r\n0A1B2C3D\tfastboot\r\n"),
+         {{QStringLiteral("1c2a3b4d5e6f"), QStringLiteral("Android Fastboot")},
+          {QStringLiteral("0A1B2C3D"), QStringLiteral("fastboot")}}},
         {QStringLiteral("lonely\n"), {}},
+        {QStringLiteral("lonely\t\n\tfastboot\n"), {}},
         {QString(), {}},
         // Texts that are not devices: start failures, waits, errors, missing permissions.
         {QStringLiteral("Не удалось запустить «/x/fastboot»: No such file or directory"), {}},
