@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -471,6 +472,26 @@ void AppTest::answer(const QString &buttonText)
     ASSERT_TRUE(chosen) << "no button \"" << buttonText.toStdString() << "\" among "
                         << texts.join(QStringLiteral(" | ")).toStdString();
     click(chosen);
+}
+
+void AppTest::hold(const QString &tool, const QString &arguments, const QString &gate)
+{
+    QFile script(phone->stateFolder() + QStringLiteral("/bin/") + tool);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << tool.toStdString();
+    QString text = QString::fromUtf8(script.readAll());
+    script.close();
+    const qsizetype exec = text.indexOf(QStringLiteral("\nexec "));
+    ASSERT_GE(exec, 0) << "the phone's " << tool.toStdString() << " is not the wrapper it used to be";
+    text.insert(exec + 1, QStringLiteral("case \"$*\" in %1) while [ ! -e '%2' ]; do sleep 0.05; done;; esac\n")
+                              .arg(arguments, gates.filePath(gate)));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(text.toUtf8());
+}
+
+void AppTest::openGate(const QString &gate)
+{
+    QFile file(gates.filePath(gate));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
 void AppTest::resizeWindow(QSize size)

@@ -21,6 +21,7 @@
 #include "shell/KestrelApp.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 
 class QMenu;
 
@@ -138,6 +139,13 @@ protected:
     // `timeoutMs`: a slow simulated shell may need more than the default).
     void settle(int timeoutMs = 20000);
 
+    // ----- a slow phone
+    // Makes the phone's `tool` wait, whenever its arguments match the shell pattern `arguments`,
+    // until the road opens `gate`: answers held as a slow phone holds them, let go in the order
+    // the road chooses. The phone rewrites its tools at each start only.
+    void hold(const QString &tool, const QString &arguments, const QString &gate);
+    void openGate(const QString &gate);
+
     std::unique_ptr<PhoneSession> session;
     SimulatedPhone *phone = nullptr;
     AppModel *model = nullptr; // read only by the fixture and failure messages
@@ -148,6 +156,7 @@ protected:
 
 private:
     mutable bool reportedFindInPoll = false;
+    QTemporaryDir gates;
 };
 
 // The shown widgets under `root` with their names, one a line, for failure messages.

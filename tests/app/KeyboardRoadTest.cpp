@@ -340,6 +340,45 @@ TEST_F(KeyboardRoad, TheFirstTabAfterTheConsoleReachesTheDeviceCard)
     }
 }
 
+// A route picked with Space on a sidebar item that Tab reached: the item keeps the keyboard focus
+// and its ring, and the next Tab goes on from it to the stop after it, not back to the device
+// card where the window's reading begins. Items of each section, the last one of the sidebar too.
+TEST_F(KeyboardRoad, SpaceOnASidebarItemKeepsTheFocusThere)
+{
+    // The stop Tab reaches after `w` in its window.
+    const auto stopAfter = [](QWidget *w) -> QWidget * {
+        for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+            if (FocusChain::takesTab(next) && next->window() == w->window())
+                return next;
+        return nullptr;
+    };
+    const auto describe = [](QWidget *w) { return w ? GeometryWalk::describe(w).toStdString() : std::string("nothing"); };
+    backToTheWindow();
+    goTo(AppRoute::overview);
+    settle(kSettleMs);
+    auto *sidebar = mainWindow()->findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    for (AppRoute route : {AppRoute::applications, AppRoute::logs, AppRoute::settings}) {
+        SCOPED_TRACE(rawValue(route).toStdString());
+        QWidget *item = find(title(route), sidebar);
+        ASSERT_TRUE(item);
+        for (int stop = 0; stop < 60 && QApplication::focusWidget() != item; ++stop)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), item) << "Tab never reaches the item";
+
+        key(Qt::Key_Space);
+        ASSERT_TRUE(eventually([&] { return model->route() == route; }, 10000)) << "Space picked no route";
+        settle(kSettleMs);
+        EXPECT_EQ(QApplication::focusWidget(), item) << "the focus went to " << describe(QApplication::focusWidget());
+        EXPECT_TRUE(FocusRing::isShown(item)) << "the item shows no ring";
+        QWidget *next = stopAfter(item);
+        ASSERT_TRUE(next);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << "the next Tab reached " << describe(QApplication::focusWidget()) << " instead of " << describe(next);
+    }
+}
+
 // With no phone the gate shows: Tab begins at the device card and reads on from there. Its
 // diagnostics, opened, are rows made after the buttons below them and a transcript. Tab meets them
 // in reading order, and each shows the focus as the window shows it, the transcript included.

@@ -271,19 +271,21 @@ TEST_F(LogsRoad, FilteredPausedResumedAndStoppedWhileThePhoneWrites)
 
 // With auto-scroll on, the stream comes back at its newest rows after the user has been on
 // another route, whatever the rows' heights: lines of one row each, and messages of about 4 KiB
-// that wrap over many rows.
+// that wrap over many rows. The stream, stopped as the user left, keeps them in view while a
+// narrower window wraps its rows anew, and when the window widens again.
 TEST_F(LogsRoad, AutoScrollComesBackAtTheNewestRows)
 {
     const auto newestOutOfView = [&] { return lastRowOutOfView(stream()); };
     struct Case {
         const char *name;
         QString log;
+        bool wraps;
     };
     const QString wrapping = QStringLiteral("слово ").repeated(680);
     const QList<Case> cases{
-        {"lines of one row", QStringLiteral("I/Alpha: первое сообщение\nW/Beta: предупреждение сети\n")},
+        {"lines of one row", QStringLiteral("I/Alpha: первое сообщение\nW/Beta: предупреждение сети\n"), false},
         {"messages that wrap",
-         QStringLiteral("I/Alpha: %1\nW/Beta: %1\nE/Gamma: ошибка базы\n").arg(wrapping)},
+         QStringLiteral("I/Alpha: %1\nW/Beta: %1\nE/Gamma: ошибка базы\n").arg(wrapping), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +302,20 @@ TEST_F(LogsRoad, AutoScrollComesBackAtTheNewestRows)
         goTo(AppRoute::logs);
         settle();
         EXPECT_TRUE(eventually([&] { return newestOutOfView().isEmpty(); }, 10000)) << newestOutOfView().toStdString();
+
+        // Leaving the route stopped the stream: no new line moves the list any more.
+        ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("Запустить поток")) != nullptr; })) << "the stream stopped";
+        const int rows = stream()->model()->rowCount();
+        resizeWindow({windowSize().width() - 360, windowSize().height()});
+        settle();
+        if (c.wraps)
+            ASSERT_GT(stream()->model()->rowCount(), rows) << "the narrower window wraps the messages in more rows";
+        EXPECT_TRUE(eventually([&] { return newestOutOfView().isEmpty(); }, 10000))
+            << "narrower: " << newestOutOfView().toStdString();
+        resizeWindow(windowSize());
+        settle();
+        EXPECT_TRUE(eventually([&] { return newestOutOfView().isEmpty(); }, 10000))
+            << "wider again: " << newestOutOfView().toStdString();
     }
 }
 

@@ -275,18 +275,24 @@ TEST_F(PermissionsRoad, RevokeAndGrantThroughTheConfirmations)
 
 // A permission granted or revoked in the manager opened from the inspector: once the phone has
 // it, the inspector beside the manager reads the counts the manager shows, and still does after
-// the manager closed.
+// the manager closed, also when it closed while the slow phone had not yet answered the manager's
+// reading of the package again.
 TEST_F(PermissionsRoad, TheInspectorCountsWhatTheManagerChanged)
 {
     struct Case {
         const char *what;
         Kind kind;
         bool grant;
+        bool closedWhileReading = false;
     };
     const Case cases[] = {
         {"a grant on a user app", Kind::user, true},
         {"a revoke on an updated system app", Kind::updatedSystem, false},
         {"a revoke on a system app", Kind::system, false},
+        {"a revoke on a user app, closed while the manager reads again", Kind::user, false, true},
+    };
+    const auto dumps = [&](const QString &package) {
+        return phone->shellCommands().filter(QStringLiteral("dumpsys package ") + package).size();
     };
     goTo(AppRoute::applications);
     for (const Case &c : cases) {
@@ -312,17 +318,33 @@ TEST_F(PermissionsRoad, TheInspectorCountsWhatTheManagerChanged)
         ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
         click(button);
         EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+        // The slow phone holds the manager's reading of the package again until the road lets it go.
+        const QString gate = QStringLiteral("reading");
+        if (c.closedWhileReading)
+            hold(QStringLiteral("dumpsys"), QStringLiteral("'package %1'").arg(name), gate);
+        const qsizetype read = dumps(name);
         answer(verb);
         ASSERT_TRUE(eventually([&] { return phoneHas(name, chosen.permission, c.grant); })) << "the phone has the change";
-        ASSERT_TRUE(eventually([&] { return c.grant ? shownGranted(chosen.permission) : shownDenied(chosen.permission); }))
-            << describedAs(chosen.permission).toStdString();
         const QString after = phoneCounts(name);
         ASSERT_NE(after, before);
+        const auto closeManager = [&] {
+            click(find(QStringLiteral("Закрыть менеджер разрешений"), sheet));
+            ASSERT_TRUE(eventually([&] { return findAll(QStringLiteral("permissionSheet")).isEmpty(); })) << "the manager closes";
+        };
+        if (c.closedWhileReading) {
+            ASSERT_TRUE(eventually([&] { return dumps(name) == read + 1 && managerSays(QStringLiteral("Чтение разрешений…")); }))
+                << "the manager reads the package again";
+            ASSERT_NO_FATAL_FAILURE(closeManager());
+            openGate(gate);
+            EXPECT_TRUE(eventually([&] { return inspectorCounts() == QStringList{after}; }, 20000))
+                << after.toStdString() << " but the inspector says " << inspectorCounts().join(QStringLiteral(" | ")).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(eventually([&] { return c.grant ? shownGranted(chosen.permission) : shownDenied(chosen.permission); }))
+            << describedAs(chosen.permission).toStdString();
         EXPECT_TRUE(eventually([&] { return inspectorCounts() == QStringList{after}; }, 20000))
             << after.toStdString() << " but the inspector says " << inspectorCounts().join(QStringLiteral(" | ")).toStdString();
-
-        click(find(QStringLiteral("Закрыть менеджер разрешений"), sheet));
-        ASSERT_TRUE(eventually([&] { return findAll(QStringLiteral("permissionSheet")).isEmpty(); })) << "the manager closes";
+        ASSERT_NO_FATAL_FAILURE(closeManager());
         settle();
         EXPECT_EQ(inspectorCounts(), QStringList{after});
     }

@@ -2,11 +2,8 @@
 
 #include "core/AppModel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -16,28 +13,6 @@ namespace {
 // whose order matters (the batch's command and the metadata program) until the road lets them go.
 class RefreshDuringBatchRoad : public AppTest {
 protected:
-    // Makes the phone's `tool` wait, whenever its arguments match the shell pattern `arguments`,
-    // until the road opens `gate`. The phone rewrites its tools at each start only.
-    void hold(const QString &tool, const QString &arguments, const QString &gate)
-    {
-        QFile script(phone->stateFolder() + QStringLiteral("/bin/") + tool);
-        ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << tool.toStdString();
-        QString text = QString::fromUtf8(script.readAll());
-        script.close();
-        const qsizetype exec = text.indexOf(QStringLiteral("\nexec "));
-        ASSERT_GE(exec, 0) << "the phone's " << tool.toStdString() << " is not the wrapper it used to be";
-        text.insert(exec + 1, QStringLiteral("case \"$*\" in %1) while [ ! -e '%2' ]; do sleep 0.05; done;; esac\n")
-                                  .arg(arguments, gatePath(gate)));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(text.toUtf8());
-    }
-    QString gatePath(const QString &gate) const { return gates.filePath(gate); }
-    void open(const QString &gate)
-    {
-        QFile file(gatePath(gate));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-
     int commandsCount(const QString &part) const { return int(phone->shellCommands().filter(part).size()); }
 
     QAbstractItemView *packageList() const
@@ -51,8 +26,6 @@ protected:
         const int row = list ? int(rowTexts(list).indexOf(label)) : -1;
         return row < 0 ? QString() : rowTexts(list, Qt::AccessibleTextRole).at(row);
     }
-
-    QTemporaryDir gates;
 };
 
 TEST_F(RefreshDuringBatchRoad, CtrlRWhileABatchEndsLeavesTheApplicationReadyToAct)
@@ -95,12 +68,12 @@ TEST_F(RefreshDuringBatchRoad, CtrlRWhileABatchEndsLeavesTheApplicationReadyToAc
         << "Ctrl+R's refresh reached the labels and icons";
 
     // The batch ends; its own refresh reads the list (the labels from what is known) and is done.
-    open(QStringLiteral("batch"));
+    openGate(QStringLiteral("batch"));
     ASSERT_TRUE(eventually([&] { return rowDescription(label).contains(QStringLiteral("Отключено")); }))
         << "the batch's refresh shows the package disabled: " << rowDescription(label).toStdString();
     EXPECT_TRUE(model->isBusy()) << "Ctrl+R's refresh still runs";
 
-    open(QStringLiteral("metadata"));
+    openGate(QStringLiteral("metadata"));
     ASSERT_TRUE(eventually([&] { return !model->isBusy(); }, 20000)) << "busy with nothing running";
     settle();
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using Outcome = DeviceFileManagerModel::ListingOutcome;
@@ -285,33 +287,106 @@ TEST(FileManagerModel, AFolderBeingReadHoldsNoneOfTheFolderBefore)
 }
 
 // A newer move takes the place of a reading still running: its answer, late or refused, writes
-// nothing, and it keeps the pane busy no longer.
+// nothing and ends nothing of the newer reading, whether that one was answered first or is still
+// being read, when the pane goes on saying it reads its folder (and not that the folder is empty).
 TEST(FileManagerModel, ASupersededReadingNeitherWritesNorKeepsThePaneBusy)
 {
-    const QString gate = QStringLiteral("late");
+    const QString late = QStringLiteral("late");
+    const QString newer = QStringLiteral("newer");
     for (const bool refused : {false, true}) {
+        for (const bool newerFirst : {true, false}) {
+            const std::string label = std::string(refused ? "refused" : "read") +
+                                      (newerFirst ? ", the newer answered first" : ", the newer still read");
+            FileManagerHarness h;
+            h.bind({{QStringLiteral("DCIM"), true}});
+            if (refused)
+                h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
+                          {.err = QStringLiteral("cd: I/O error"), .exit = 1, .gate = late});
+            else
+                h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
+                          {.outBytes = FileManagerHarness::records({{QStringLiteral("late.jpg")}}), .gate = late});
+            h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/Music")),
+                      {.outBytes = FileManagerHarness::records({{QStringLiteral("song.mp3")}}), .gate = newer});
+            auto first = h.model->openDevice(h.model->deviceItems().at(0));
+            h.model->devicePathInput.set(QStringLiteral("/sdcard/Music"));
+            auto second = h.model->goToDevicePath();
+            if (newerFirst) {
+                h.fake.open(newer);
+                runSync(std::move(second));
+                EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << label;
+                EXPECT_FALSE(h.model->isBusy()) << label;
+                EXPECT_FALSE(h.model->isDeviceReading()) << label;
+            }
+
+            h.fake.open(late);
+            runSync(std::move(first));
+            if (!newerFirst) {
+                EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music")) << label;
+                EXPECT_EQ(h.deviceNames(), QStringList()) << label;
+                EXPECT_TRUE(h.model->isDeviceReading()) << label;
+                EXPECT_TRUE(h.model->isBusy()) << label;
+                EXPECT_FALSE(h.model->errorMessage()) << label;
+                EXPECT_EQ(h.model->statusText(), QStringLiteral("Чтение /sdcard/Music…")) << label;
+                h.fake.open(newer);
+                runSync(std::move(second));
+            }
+            EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music")) << label;
+            EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << label;
+            EXPECT_FALSE(h.model->isBusy()) << label;
+            EXPECT_FALSE(h.model->isDeviceReading()) << label;
+            EXPECT_FALSE(h.model->errorMessage()) << label;
+            EXPECT_EQ(h.model->statusText(), QStringLiteral("Объектов на Android: 1")) << label;
+        }
+    }
+}
+
+// Into a folder, up and into it again while the phone is slow: the listings begun before the last
+// move, the folder's first one among them, are dropped in whatever order they come, so the pane
+// reads the folder entered again and shows only its newest listing.
+TEST(FileManagerModel, AFolderEnteredAgainShowsNoListingBegunBeforeTheMove)
+{
+    const QString first = QStringLiteral("first");
+    const QString parent = QStringLiteral("parent");
+    const QString again = QStringLiteral("again");
+    const QString dcim = QStringLiteral("/sdcard/DCIM");
+    for (const QStringList &order : {QStringList{first, parent}, QStringList{parent, first}}) {
+        const std::string label = order.join(QStringLiteral(", ")).toStdString() + " answered first";
         FileManagerHarness h;
         h.bind({{QStringLiteral("DCIM"), true}});
-        if (refused)
-            h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
-                      {.err = QStringLiteral("cd: I/O error"), .exit = 1, .gate = gate});
-        else
-            h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/DCIM")),
-                      {.outBytes = FileManagerHarness::records({{QStringLiteral("late.jpg")}}), .gate = gate});
-        h.answerListing(QStringLiteral("/sdcard/Music"), {{QStringLiteral("song.mp3")}});
-        auto first = h.model->openDevice(h.model->deviceItems().at(0));
-        h.model->devicePathInput.set(QStringLiteral("/sdcard/Music"));
-        runSync(h.model->goToDevicePath());
-        EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << refused;
-        EXPECT_FALSE(h.model->isBusy()) << refused;
-        EXPECT_FALSE(h.model->isDeviceReading()) << refused;
+        h.fake.onSequence(FileManagerHarness::listing(dcim),
+                          {{.outBytes = FileManagerHarness::records({{QStringLiteral("old.jpg")}}), .gate = first},
+                           {.outBytes = FileManagerHarness::records({{QStringLiteral("new.jpg")}}), .gate = again}});
+        h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard")),
+                  {.outBytes = FileManagerHarness::records({{QStringLiteral("DCIM"), true}}), .gate = parent});
+        h.fake.clearCalls();
+        // Each move once its listing has started, so the folder's listings take their answers in turn.
+        const auto listingsStarted = [&](qsizetype count) {
+            return waitUntil([&] { return h.fake.calls().size() == count; });
+        };
+        std::map<QString, QCoro::Task<void>> moves;
+        moves.emplace(first, h.model->openDevice(h.model->deviceItems().at(0)));
+        ASSERT_TRUE(listingsStarted(1)) << label;
+        moves.emplace(parent, h.model->goToDeviceParent());
+        ASSERT_TRUE(listingsStarted(2)) << label;
+        ASSERT_EQ(h.deviceNames(), QStringList{QStringLiteral("DCIM")}) << label;
+        auto entered = h.model->openDevice(h.model->deviceItems().at(0));
+        ASSERT_TRUE(listingsStarted(3)) << label;
 
-        h.fake.open(gate);
-        runSync(std::move(first));
-        EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music")) << refused;
-        EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")}) << refused;
-        EXPECT_FALSE(h.model->errorMessage()) << refused;
-        EXPECT_EQ(h.model->statusText(), QStringLiteral("Объектов на Android: 1")) << refused;
+        for (const QString &gate : order) {
+            h.fake.open(gate);
+            runSync(std::move(moves.at(gate)));
+        }
+        EXPECT_EQ(h.model->deviceDirectory(), dcim) << label;
+        EXPECT_EQ(h.deviceNames(), QStringList()) << label;
+        EXPECT_TRUE(h.model->isDeviceReading()) << label;
+        EXPECT_EQ(h.model->statusText(), QStringLiteral("Чтение /sdcard/DCIM…")) << label;
+
+        h.fake.open(again);
+        runSync(std::move(entered));
+        EXPECT_EQ(h.model->deviceDirectory(), dcim) << label;
+        EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("new.jpg")}) << label;
+        EXPECT_FALSE(h.model->isDeviceReading()) << label;
+        EXPECT_FALSE(h.model->isBusy()) << label;
     }
 }
 

@@ -274,7 +274,7 @@ TEST(PermissionWorkflow, CloseClearsTheManagerButKeepsItsTexts)
 
 // The inspector counts the package's runtime permissions from the same dump the manager reads:
 // it shows the counts of the newest read that came back, and a change made in the manager reaches
-// it also when the manager closed during the change.
+// it also when the manager closed during the change or while it read the package again.
 TEST(PermissionWorkflow, TheInspectorShowsTheNewestCounts)
 {
     const QString granted4 = QString(kThree).replace(QStringLiteral("READ_CONTACTS: granted=false"),
@@ -306,6 +306,21 @@ TEST(PermissionWorkflow, TheInspectorShowsTheNewestCounts)
     h->closePermissionManager();
     h.fake.open(QStringLiteral("pm"));
     EXPECT_TRUE(waitUntil([&] { return counts(h) == std::pair(qint64(2), qint64(5)); }))
+        << counts(h).first << " of " << counts(h).second;
+
+    // A revoke whose manager closed while it read the package again: that read's counts show.
+    const QString granted1 = QString(granted2).replace(QStringLiteral("RECORD_AUDIO: granted=true"),
+                                                       QStringLiteral("RECORD_AUDIO: granted=false"));
+    h.open(granted2);
+    h.fake.on(dumpsysArgs(), {.out = granted1, .gate = QStringLiteral("reload")});
+    const qsizetype reads = h.fake.calls().count(dumpsysArgs());
+    h->selectedPermissionIDs.set({"android.permission.RECORD_AUDIO"});
+    h->requestPermissionOperation(PermissionOperation::revoke);
+    h->confirmPermissionOperation();
+    ASSERT_TRUE(waitUntil([&] { return h.fake.calls().count(dumpsysArgs()) == reads + 1; })) << "the manager reads again";
+    h->closePermissionManager();
+    h.fake.open(QStringLiteral("reload"));
+    EXPECT_TRUE(waitUntil([&] { return counts(h) == std::pair(qint64(1), qint64(5)); }))
         << counts(h).first << " of " << counts(h).second;
 
     // A read of the manager's package leaves another inspected package as it is.
