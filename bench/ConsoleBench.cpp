@@ -1,6 +1,7 @@
 #include "core/ConsoleTranscript.h"
 #include "core/ConsoleTranscriptModel.h"
 #include "core/ConsoleTranscriptWriter.h"
+#include "screens/console/ConsoleRowDelegate.h"
 #include "screens/console/ConsoleTranscriptView.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,104 @@ void BM_ConsoleViewWidthChange(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kConsoleTranscriptLimit);
 }
 BENCHMARK(BM_ConsoleViewWidthChange)->Unit(benchmark::kMicrosecond);
+
+constexpr int kLongOutputLines = 200000;
+
+// What `seq 1 200000` prints, as one entry: a row of 200,000 lines (logcat -d, dumpsys and
+// pm dump print as much on a real phone, and adb may hand it on in one read).
+const QString &longOutput()
+{
+    static const QString text = [] {
+        QString out;
+        for (int i = 1; i <= kLongOutputLines; ++i)
+            out += QString::number(i) + QLatin1Char('\n');
+        return out;
+    }();
+    return text;
+}
+
+// A console with its first line and a short run before (more than a page, so that the list's
+// scroll bar stays), then the run of `seq 1 200000`: the echoed command, its output and the end
+// of the run.
+QList<ConsoleEntry> openedConsole()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QString hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred += QString::number(i) + QLatin1Char('\n');
+    return {ConsoleEntry(now, ConsoleEntryKind::system,
+                         QStringLiteral("ADB-консоль готова. Команды выполняются на выбранном устройстве.")),
+            ConsoleEntry(now, ConsoleEntryKind::command, QStringLiteral("shell $ seq 1 100")),
+            ConsoleEntry(now, ConsoleEntryKind::standardOutput, hundred),
+            ConsoleEntry(now, ConsoleEntryKind::system, QStringLiteral("[команда завершена]"))};
+}
+QList<ConsoleEntry> longRun()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {ConsoleEntry(now, ConsoleEntryKind::command, QStringLiteral("shell $ seq 1 200000")),
+            ConsoleEntry(now, ConsoleEntryKind::standardOutput, longOutput()),
+            ConsoleEntry(now, ConsoleEntryKind::system, QStringLiteral("[команда завершена]"))};
+}
+
+// A long output in a console: the run's entries are appended, the shown list lays them out and
+// follows the end, and one page is painted at the output's end and one in its middle. Items are
+// the output's lines.
+void BM_ConsoleViewLongOutput(benchmark::State &state)
+{
+    Observable owner;
+    PublishedList<ConsoleEntry> entries{&owner};
+    ConsoleTranscriptModel model(entries);
+    ConsoleTranscriptView view(&model);
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.verticalScrollBar();
+    for (auto _ : state) {
+        entries.set(openedConsole());
+        entries.append(longRun(), kConsoleTranscriptLimit);
+        QCoreApplication::processEvents();
+        view.scrollToEnd();
+        view.viewport()->repaint();
+        const QRect output = view.visualRect(model.index(model.rowCount() - 2, 0));
+        bar->setValue(bar->value() + output.top() + kLongOutputLines / 2 * int(view.rowDelegate()->lineHeight())
+                      - view.viewport()->height() / 2);
+        view.viewport()->repaint();
+        benchmark::DoNotOptimize(bar->value());
+    }
+    state.SetItemsProcessed(state.iterations() * kLongOutputLines);
+}
+BENCHMARK(BM_ConsoleViewLongOutput)->Unit(benchmark::kMillisecond);
+
+// The floor to compare with: the same entries in a plain list with the output's line ends found
+// once (no view can know how high it is for less), and two pages painted in the same kind of
+// shown list over the console before the run, mostly its 100-line output (what any page costs).
+void BM_ConsoleViewLongOutputBaseline(benchmark::State &state)
+{
+    Observable owner;
+    PublishedList<ConsoleEntry> before{&owner};
+    before.set(openedConsole());
+    ConsoleTranscriptModel model(before);
+    ConsoleTranscriptView view(&model);
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.verticalScrollBar();
+    for (auto _ : state) {
+        QList<ConsoleEntry> entries = openedConsole();
+        entries.append(longRun());
+        const QString &text = entries.at(entries.size() - 2).text;
+        qsizetype lines = 0;
+        for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0; end = text.indexOf(QLatin1Char('\n'), end + 1))
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+        bar->setValue(bar->maximum());
+        view.viewport()->repaint();
+        bar->setValue(bar->maximum() / 2);
+        view.viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * kLongOutputLines);
+}
+BENCHMARK(BM_ConsoleViewLongOutputBaseline)->Unit(benchmark::kMillisecond);
 
 // Typing into the search field: the transcript model filters 3,000 entries and counts the
 // matches. Two texts in turn, so that every step searches.

@@ -63,6 +63,32 @@ inline qsizetype indexOfChar(QStringView text, char16_t c, qsizetype from = 0)
     return -1;
 }
 
+// Calls `found(index)` for each `c` in `text`, in order, while it returns true; false when it
+// stopped them. Sixteen characters are compared at once and the next sixteen do not wait for
+// what was found in them, which counts where `c` comes every few characters (line feeds in the
+// output of a command that prints short lines).
+template <typename F>
+bool forEachOf(QStringView text, char16_t c, F &&found)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)), wanted);
+        const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 8)), wanted);
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high))); mask != 0; mask &= mask - 1)
+            if (!found(i + __builtin_ctz(mask)))
+                return false;
+    }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == c && !found(i))
+            return false;
+    return true;
+}
+
 // Calls `f(QStringView line)` for every non-empty line, in order. The views point
 // into `text`, so no line is copied.
 template <typename F>

@@ -3,7 +3,7 @@
 #include "core/ConsoleTranscript.h"
 
 ConsoleTranscriptModel::ConsoleTranscriptModel(PublishedList<ConsoleEntry> &entries, QObject *parent)
-    : QAbstractListModel(parent), m_entries(&entries), m_extents(size_t(entries.size()), -1)
+    : QAbstractListModel(parent), m_entries(&entries), m_measures(size_t(entries.size()))
 {
     m_entries->addListener(this);
 }
@@ -95,7 +95,7 @@ void ConsoleTranscriptModel::beginListReset() { beginResetModel(); }
 void ConsoleTranscriptModel::endListReset()
 {
     m_trimmed = 0;
-    m_extents.assign(size_t(m_entries->size()), -1);
+    m_measures.assign(size_t(m_entries->size()), RowMeasure());
     collectMatches();
     endResetModel();
 }
@@ -121,7 +121,7 @@ void ConsoleTranscriptModel::beginFrontTrim(qsizetype count)
 void ConsoleTranscriptModel::endFrontTrim()
 {
     m_trimmed += m_pendingTrim;
-    m_extents.erase(m_extents.begin(), m_extents.begin() + m_pendingTrim);
+    m_measures.erase(m_measures.begin(), m_measures.begin() + m_pendingTrim);
     if (!isFiltering()) {
         endRemoveRows();
         return;
@@ -143,7 +143,7 @@ void ConsoleTranscriptModel::beginAppend(qsizetype first, qsizetype last)
 
 void ConsoleTranscriptModel::endAppend()
 {
-    m_extents.resize(m_extents.size() + size_t(m_appendLast - m_appendFirst + 1), -1);
+    m_measures.resize(m_measures.size() + size_t(m_appendLast - m_appendFirst + 1));
     if (!isFiltering()) {
         endInsertRows();
         return;
@@ -163,7 +163,7 @@ void ConsoleTranscriptModel::endAppend()
 
 void ConsoleTranscriptModel::rowEdited(qsizetype row)
 {
-    m_extents[size_t(row)] = -1;
+    m_measures[size_t(row)] = RowMeasure();
     if (!isFiltering()) {
         Q_EMIT dataChanged(index(int(row)), index(int(row)));
         return;
@@ -179,6 +179,6 @@ void ConsoleTranscriptModel::listGone()
     beginResetModel();
     m_entries = nullptr;
     m_matches.clear();
-    m_extents.clear();
+    m_measures.clear();
     endResetModel();
 }

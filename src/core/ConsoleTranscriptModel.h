@@ -7,6 +7,15 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
+
+// Where one of an entry's lines starts, as its view breaks the entry into lines: the line's
+// index and its offset in the entry's text (always the start of a paragraph, after a line feed).
+struct ConsoleLineMark {
+    qsizetype line = 0;
+    qsizetype offset = 0;
+    bool operator==(const ConsoleLineMark &) const = default;
+};
 
 // The console transcript as a list model: every entry, or only those that match the search
 // text. It reads the rows from the published transcript itself (no copy) and follows it row by
@@ -40,12 +49,18 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // A measure the view keeps per entry (a row's height at the current width), forgotten with
-    // the entry; -1 until set. Kept here because this model already follows the rows one by one,
-    // so the view needs no lookup by identity for each of its 3,000 rows at every layout pass.
-    int rowExtent(int row) const { return m_extents[size_t(sourceRow(row))]; }
-    void setRowExtent(int row, int extent) const { m_extents[size_t(sourceRow(row))] = extent; }
-    void forgetRowExtents() const { std::fill(m_extents.begin(), m_extents.end(), -1); }
+    // What the view measures per entry at its current width, forgotten with the entry: the row's
+    // height (-1 until set) and where some of its lines start, so that drawing a part of a long
+    // row breaks only the lines near that part. Kept here because this model already follows the
+    // rows one by one, so the view needs no lookup by identity for each of its 3,000 rows at
+    // every layout pass.
+    int rowExtent(int row) const { return m_measures[size_t(sourceRow(row))].extent; }
+    const QList<ConsoleLineMark> &rowLineMarks(int row) const { return m_measures[size_t(sourceRow(row))].marks; }
+    void setRowMeasure(int row, int extent, QList<ConsoleLineMark> marks) const
+    {
+        m_measures[size_t(sourceRow(row))] = {extent, std::move(marks)};
+    }
+    void forgetRowExtents() const { std::fill(m_measures.begin(), m_measures.end(), RowMeasure()); }
 
     // The word assistive technology says before a row's text.
     static QString accessibilityWord(ConsoleEntryKind kind);
@@ -74,7 +89,11 @@ private:
     // ever had since its last reset (so a trim at the front renumbers nothing).
     std::deque<qint64> m_matches;
     qint64 m_trimmed = 0; // entries trimmed off the front since the last reset
-    mutable std::deque<int> m_extents; // per entry of the list
+    struct RowMeasure {
+        int extent = -1;
+        QList<ConsoleLineMark> marks;
+    };
+    mutable std::deque<RowMeasure> m_measures; // per entry of the list
     qsizetype m_pendingTrim = 0;
     qsizetype m_pendingTrimMatches = 0;
     qsizetype m_appendFirst = 0;

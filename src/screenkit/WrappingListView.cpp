@@ -2,10 +2,25 @@
 
 #include <QResizeEvent>
 
+#include <limits>
+
 WrappingListView::WrappingListView(QWidget *parent) : QListView(parent)
 {
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
+}
+
+QRect WrappingListView::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QListView::visualRect(index);
+    if (rect.height() >= std::numeric_limits<qint16>::max()) {
+        if (QAbstractItemDelegate *delegate = itemDelegateForIndex(index)) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            rect.setHeight(delegate->sizeHint(option, index).height());
+        }
+    }
+    return rect;
 }
 
 void WrappingListView::resizeEvent(QResizeEvent *event)

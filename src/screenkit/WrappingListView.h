@@ -9,10 +9,17 @@
 // when its own scroll bar comes or goes. A new width alone would leave every row below a wrapped
 // one where the old heights put it, drawn over its neighbours. The delegate keeps its heights
 // for one width, so only a change of width measures the rows again.
+//
+// A row may be taller than QListView can say: it keeps each row's height in 16 bits, so a row
+// of more than 32,767 pixels (an output of thousands of lines) would be painted, hit by the
+// mouse and scrolled to as if it ended there, though it is laid out whole. Such a row's rect
+// takes its height from its delegate.
 class WrappingListView : public QListView {
     Q_OBJECT
 public:
     explicit WrappingListView(QWidget *parent = nullptr);
+
+    QRect visualRect(const QModelIndex &index) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,7 @@
 #include "AppTest.h"
 #include "FakeDesktop.h"
+#include "PaintedText.h"
+#include "WidgetTestSupport.h"
 
 #include "design/DeckSearchField.h"
 #include "design/DeckText.h"
@@ -9,8 +11,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +77,57 @@ protected:
             }
         }
         return false;
+    }
+
+    // The lines of the transcript drawn inside its viewport, top to bottom, without their times.
+    static QStringList drawnLines(QAbstractItemView *view)
+    {
+        const auto painted = PaintedText::of(*view->viewport());
+        static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        QMap<qreal, QString> byBaseline;
+        for (const PaintedText::Run &run : painted->runs)
+            if (QRectF(view->viewport()->rect()).contains(run.at) && !time.match(run.text).hasMatch())
+                byBaseline[run.at.y()] += run.text;
+        return byBaseline.values();
+    }
+    // Empty when `lines` are a page (`pageLines` or more) of consecutive numbers, as seq prints
+    // them, followed by `after`; else what was drawn.
+    static QString pageOfNumbers(const QStringList &lines, const QStringList &after, int pageLines)
+    {
+        const QStringList numbers = lines.mid(0, lines.size() - after.size());
+        if (lines.size() < pageLines || lines.mid(lines.size() - after.size()) != after)
+            return QStringLiteral("drawn: ") + lines.join(QLatin1Char(' ')).left(300);
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            if (numbers.at(i).toInt() != numbers.first().toInt() + i || numbers.first().toInt() < 1)
+                return QStringLiteral("drawn: ") + lines.join(QLatin1Char(' ')).left(300);
+        return {};
+    }
+    // Drags the thumb of `bar` to `fraction` of its groove, as a user does.
+    static void dragThumb(QScrollBar *bar, qreal fraction)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        QWidget *top = bar->window();
+        QWindow *window = top->windowHandle();
+        const QPoint from = bar->mapTo(top, thumb.center());
+        const QPoint to = bar->mapTo(top, QPoint(thumb.center().x(), groove.top() + thumb.height() / 2
+                                                                         + int((groove.height() - thumb.height()) * fraction)));
+        QTest::mouseMove(window, from);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::processEvents();
     }
 
     QWidget *openConsoleWindow()
@@ -320,6 +376,52 @@ TEST_F(ConsoleRoad, AConsoleOpensAtItsNewestOutput)
         EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty() && inView(output, step.last); }, 10000))
             << endOutOfView(output).toStdString() << (inView(output, step.last) ? "" : ", the last number not in view");
     }
+}
+
+// A long output (logcat -d, dumpsys and pm dump print as much on a real phone) is drawn: when the
+// command ends its last lines stand above the end of its run, and scrolled up with the wheel or
+// by the scroll bar's thumb the lines there are drawn, a page of them. The list kept a row's
+// height in 16 bits, so below the first 32,767 pixels of an output's row nothing was drawn.
+TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
+{
+    goTo(AppRoute::console);
+    QWidget *window = mainWindow();
+    QLineEdit *line = commandLine(window);
+    ASSERT_TRUE(line);
+    click(line);
+    type(QStringLiteral("seq 1 20000"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        const QStringList rows = rowTexts(lookup<QAbstractItemView>(QStringLiteral("Вывод консоли"), window));
+        return rows.size() > 2 && rows.last() == QStringLiteral("[команда завершена]")
+            && (QLatin1Char('\n') + rows.at(rows.size() - 2)).endsWith(QStringLiteral("\n20000\n")) && line->isEnabled();
+    })) << "seq 1 20000 ran";
+    settle();
+    QAbstractItemView *output = transcript(window);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(eventually([&] { return endOutOfView(output).isEmpty(); }, 10000)) << endOutOfView(output).toStdString();
+    // A page: the lines the viewport holds, less the one cut at each edge.
+    const int page = output->viewport()->height() / output->verticalScrollBar()->singleStep() - 2;
+    const QStringList end = drawnLines(output);
+    EXPECT_EQ(pageOfNumbers(end, {QStringLiteral("[команда завершена]")}, page).toStdString(), "");
+    EXPECT_TRUE(end.size() > 1 && end.at(end.size() - 2) == QStringLiteral("20000"));
+
+    // The wheel, a few turns up: the lines above the end.
+    turnWheel(output->viewport(), -10);
+    settle();
+    const QStringList above = drawnLines(output);
+    EXPECT_EQ(pageOfNumbers(above, {}, page).toStdString(), "");
+    EXPECT_TRUE(!above.isEmpty() && above.last().toInt() < 20000 && above.last().toInt() > 19000) << above.join(' ').toStdString();
+
+    // The thumb dragged to the middle of the bar: lines from the middle of the output.
+    QScrollBar *bar = output->verticalScrollBar();
+    dragThumb(bar, 0.5);
+    settle();
+    EXPECT_LT(bar->value(), bar->maximum() * 3 / 4) << "the thumb was dragged";
+    const QStringList middle = drawnLines(output);
+    EXPECT_EQ(pageOfNumbers(middle, {}, page).toStdString(), "");
+    EXPECT_TRUE(!middle.isEmpty() && middle.first().toInt() > 5000 && middle.last().toInt() < 15000)
+        << middle.join(' ').toStdString();
 }
 
 } // namespace

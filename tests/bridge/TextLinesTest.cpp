@@ -68,4 +68,36 @@ TEST(TextLines, IndexOfCharFindsTheFirstFromEveryStart)
     EXPECT_EQ(indexOfChar(QStringView(), u'='), -1);
 }
 
+// Every occurrence against the obvious loop, in texts shorter and longer than a block of the
+// scan, and a stop asked for after each count of them.
+TEST(TextLines, ForEachOfFindsEveryOneInOrderAndStopsWhenAsked)
+{
+    const char16_t alphabet[] = {u'\n', u'a', 0x0A00, 0x000B, 0xFFFF, 0x00};
+    QRandomGenerator random(13);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = random.bounded(0, 80);
+        for (int i = 0; i < length; ++i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('\n'))
+                expected << i;
+        QList<qsizetype> found;
+        EXPECT_TRUE(forEachOf(text, u'\n', [&](qsizetype at) {
+            found << at;
+            return true;
+        }));
+        ASSERT_EQ(found, expected) << round;
+        for (qsizetype stop = 1; stop <= expected.size(); ++stop) {
+            found.clear();
+            EXPECT_FALSE(forEachOf(text, u'\n', [&](qsizetype at) {
+                found << at;
+                return found.size() < stop;
+            }));
+            ASSERT_EQ(found, expected.mid(0, stop)) << round << " stopped after " << stop;
+        }
+    }
+}
+
 } // namespace

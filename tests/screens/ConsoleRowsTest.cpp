@@ -1,6 +1,7 @@
 #include "ConsoleHarness.h"
 
 #include "../support/FakeDesktop.h"
+#include "../support/PausedDoubleClick.h"
 
 #include "PaintedText.h"
 
@@ -12,7 +13,10 @@
 #include "screens/console/ConsoleRowDelegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +82,66 @@ TEST(ConsoleRows, TextBreaksIntoTheLinesItIsDrawnIn)
 
     // Never narrower than one character: a width of nothing still moves on.
     EXPECT_EQ(ConsoleTextLayout::make(QStringLiteral("abc"), advances, 0).lines, (QList<Line>{{0, 1}, {1, 1}, {2, 1}}));
+}
+
+// A row draws only its lines in view, broken from the nearest mark its measure left: they are
+// the lines the whole text breaks into, wherever the part starts, whatever the text holds.
+TEST(ConsoleRows, APartOfALongTextBreaksAsTheWholeDoes)
+{
+    QFont font = Typo::monoBody();
+    font.setKerning(false);
+    const ConsoleTextLayout::Advances advances(font);
+    const qreal tenCells = ConsoleTextLayout::offsets(u"abcdefghij", advances).last() + 0.5;
+    QString mixed;
+    for (int i = 0; i < 700; ++i) {
+        if (i % 7 == 0)
+            mixed += QStringLiteral("words that wrap onto lines %1").arg(i);
+        else if (i % 11 == 0)
+            mixed += QStringLiteral("a\tb\t%1").arg(i);
+        else if (i % 17 == 0)
+            mixed += QString::fromUtf16(u"данные \u202E%1").arg(i);
+        else if (i % 19 == 0)
+            mixed += QStringLiteral("cr %1\r").arg(i);
+        else if (i % 13 != 0)
+            mixed += QString::number(i);
+        mixed += QLatin1Char('\n');
+    }
+    QString numbers;
+    for (int i = 1; i <= 1000; ++i)
+        numbers += QString::number(i) + QLatin1Char('\n');
+    const struct Case {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"numbers, each a line", numbers},
+        {"numbers without a last line feed", numbers.chopped(1)},
+        {"wrapped lines, tabs, stand-ins, empty lines and carriage returns", mixed},
+        {"a last paragraph of a carriage return alone", mixed + QLatin1Char('\r')},
+        {"one paragraph of many lines", QString(5000, QLatin1Char('x'))},
+    };
+    const auto texts = [](const ConsoleTextLayout &layout, qsizetype from, qsizetype count) {
+        QStringList out;
+        for (qsizetype i = from; i < std::min(from + count, qsizetype(layout.lines.size())); ++i)
+            out << layout.display.mid(layout.lines.at(i).start, layout.lines.at(i).length);
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConsoleTextLayout whole = ConsoleTextLayout::make(c.text, advances, tenCells);
+        QList<ConsoleTextLayout::Mark> marks;
+        const qsizetype total = ConsoleTextLayout::lineCount(c.text, advances, tenCells, &marks);
+        ASSERT_EQ(total, whole.lines.size());
+        ASSERT_GE(total, 3 * ConsoleTextLayout::kMarkEvery);
+        for (const qsizetype first : {qsizetype(0), qsizetype(1), ConsoleTextLayout::kMarkEvery - 1, ConsoleTextLayout::kMarkEvery,
+                                      ConsoleTextLayout::kMarkEvery + 1, total / 2, total - 40, total - 1, total}) {
+            for (const qsizetype count : {1, 40}) {
+                SCOPED_TRACE(QStringLiteral("lines %1 to %2").arg(first).arg(first + count).toStdString());
+                const ConsoleTextLayout part = ConsoleTextLayout::slice(c.text, advances, tenCells, marks, first, count);
+                EXPECT_EQ(part.firstLine, first);
+                EXPECT_EQ(texts(part, 0, count), texts(whole, first, count));
+            }
+        }
+    }
 }
 
 TEST(ConsoleRows, MarksEveryOccurrenceWithoutOverlaps)
@@ -415,6 +479,123 @@ TEST(ConsoleRows, TheEndStaysInViewThroughNewRowsAResizeAndAWidthChange)
     }
 }
 
+// What `seq 1 count` prints.
+QString seqOutput(int count)
+{
+    QString text;
+    text.reserve(count * 7);
+    for (int i = 1; i <= count; ++i)
+        text += QString::number(i) + QLatin1Char('\n');
+    return text;
+}
+
+// The text drawn on each baseline inside `area`, top to bottom.
+QStringList linesDrawn(const PaintedText &painted, const QRectF &area)
+{
+    QMap<qreal, QString> byBaseline;
+    for (const PaintedText::Run &run : painted.runs)
+        if (area.contains(run.at))
+            byBaseline[run.at.y()] += run.text;
+    return byBaseline.values();
+}
+
+// The lines of the transcript whose baselines lie inside the viewport, top to bottom, where the
+// rows' places put them.
+QStringList linesInView(ConsoleTranscriptView *view)
+{
+    ConsoleRowDelegate *rows = view->rowDelegate();
+    const qreal ascent = QFontMetricsF([] {
+                             QFont font = Typo::monoBody();
+                             font.setKerning(false);
+                             return font;
+                         }())
+                             .ascent();
+    const int height = view->viewport()->height();
+    QStringList lines;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const int top = view->visualRect(view->model()->index(row, 0)).top();
+        if (top > height)
+            break;
+        const ConsoleTextLayout layout = rows->layoutFor(view->transcript()->entryAt(row));
+        const qsizetype first = std::max<qsizetype>(0, qsizetype((-top - ascent) / rows->lineHeight()));
+        for (qsizetype i = first; i < layout.lines.size(); ++i) {
+            const qreal baseline = top + i * rows->lineHeight() + ascent;
+            if (baseline > height)
+                break;
+            if (baseline >= 0)
+                lines << layout.display.mid(layout.lines.at(i).start, layout.lines.at(i).length);
+        }
+    }
+    return lines;
+}
+
+// An output of any length is drawn wherever the transcript is scrolled: every line whose place
+// is in view, at that place, beside its row's bar, and the rows after it. The list keeps a row's
+// height in 16 bits, so a row taller than 32,767 pixels (some 2,000 lines) was handed to the
+// delegate cut to that height: below its first part nothing was drawn, not even its bar.
+TEST(ConsoleRows, AnOutputOfAnyLengthIsDrawnWhereverItIsScrolled)
+{
+    ConsoleScreenHarness c;
+    ConsoleTranscriptView *view = c.transcript();
+    ConsoleRowDelegate *rows = view->rowDelegate();
+    QScrollBar *bar = view->verticalScrollBar();
+    for (const int count : {7000, 20000, 200000}) {
+        c->clearConsole();
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString command = QStringLiteral("shell $ seq 1 %1").arg(count);
+        const QString next = QStringLiteral("shell $ getprop ro.product.model");
+        c->consoleEntries.append({outputEntry(command, ConsoleEntryKind::command), outputEntry(seqOutput(count)),
+                                  outputEntry(QStringLiteral("[команда завершена]"), ConsoleEntryKind::system),
+                                  outputEntry(next, ConsoleEntryKind::command)},
+                                 kConsoleTranscriptLimit);
+        const QModelIndex output = view->model()->index(2, 0);
+        ASSERT_EQ(view->transcript()->entryAt(2).text, seqOutput(count));
+        // Where the output's line `line` (counted from 1) stands in the transcript's content.
+        const auto placeOf = [&](int line) {
+            return view->visualRect(output).top() + bar->value() + int((line - 1) * rows->lineHeight());
+        };
+        const struct Place {
+            const char *name;
+            std::function<void()> scroll;
+            QStringList shows; // among the lines in view
+        } places[] = {
+            {"at the end, where the view follows the output", [] {},
+             {QString::number(count - 1), QString::number(count), QStringLiteral("[команда завершена]"), next}},
+            {"in the middle",
+             [&] { bar->setValue(placeOf(count / 2) - view->viewport()->height() / 2); },
+             {QString::number(count / 2)}},
+            {"near the top", [&] { bar->setValue(placeOf(40)); }, {QString::number(41)}},
+        };
+        for (const Place &place : places) {
+            SCOPED_TRACE(QStringLiteral("%1 lines, %2").arg(count).arg(QLatin1String(place.name)).toStdString());
+            place.scroll();
+            settle();
+            if (&place == &places[0])
+                ASSERT_TRUE(waitUntil([&] { return endOutOfView(view).isEmpty(); }, kLaidOutWithinMs))
+                    << endOutOfView(view).toStdString();
+            const QStringList expected = linesInView(view);
+            ASSERT_GE(expected.size(), int(view->viewport()->height() / rows->lineHeight()) - 1) << "a full page";
+            for (const QString &line : place.shows)
+                EXPECT_TRUE(expected.contains(line)) << line.toStdString();
+            const auto drawn = PaintedText::of(*view->viewport());
+            const QRectF textColumn(rows->textLeft(), 0, view->viewport()->width(), view->viewport()->height());
+            EXPECT_EQ(linesDrawn(*drawn, textColumn), expected);
+
+            // The output's bar runs along the part of its row in view.
+            const QRect row = view->visualRect(output);
+            const qreal shownTop = std::max(0, row.top());
+            const qreal shownBottom = std::min<qreal>(view->viewport()->height(), row.top() + placeOf(count + 1) - placeOf(1));
+            ASSERT_LT(shownTop, shownBottom);
+            const QColor barColor = ConsoleRowDelegate::barColor(ConsoleEntryKind::standardOutput);
+            const bool barAlong = std::any_of(drawn->shapes.begin(), drawn->shapes.end(), [&](const PaintedText::Shape &shape) {
+                return shape.color == barColor && shape.bounds.width() <= ConsoleRowDelegate::kBarWidth + 1
+                    && shape.bounds.top() <= shownTop + 1 && shape.bounds.bottom() >= shownBottom - 1;
+            });
+            EXPECT_TRUE(barAlong) << "no bar from " << shownTop << " to " << shownBottom;
+        }
+    }
+}
+
 TEST(ConsoleRows, SelectedRowsCopyAndARowOpensItsTextToSelectAPart)
 {
     FakeDesktop desktop;
@@ -446,6 +627,26 @@ TEST(ConsoleRows, SelectedRowsCopyAndARowOpensItsTextToSelectAPart)
     ASSERT_TRUE(view->rowTextEditor());
     c->clearConsole();
     EXPECT_FALSE(view->rowTextEditor());
+
+    // A row far taller than the viewport, double-clicked in its middle: its editor stands in the
+    // viewport, its text at the line drawn where its top is.
+    c->consoleEntries.set({outputEntry(seqOutput(20000))});
+    settle();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    settle();
+    const int scrolled = view->verticalScrollBar()->value();
+    QWidget *top = view->window();
+    pausedDoubleClick(top->windowHandle(), view->viewport()->mapTo(top, view->viewport()->rect().center()), [] { settle(); });
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled) << "the transcript stays where it was";
+    auto *tall = qobject_cast<QPlainTextEdit *>(view->rowTextEditor());
+    ASSERT_TRUE(tall);
+    settle();
+    EXPECT_TRUE(view->viewport()->rect().contains(tall->geometry()))
+        << tall->geometry().top() << ".." << tall->geometry().bottom();
+    const int rowTop = view->visualRect(view->model()->index(0, 0)).top();
+    const int lineAtItsTop = int((tall->geometry().top() - rowTop) / view->rowDelegate()->lineHeight()) + 1;
+    EXPECT_GT(lineAtItsTop, 5000);
+    EXPECT_EQ(tall->cursorForPosition(QPoint(1, 1)).block().text(), QString::number(lineAtItsTop));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,8 @@
 // A paint device that keeps the texts handed to the painter instead of pixels: each run of
 // text (Qt hands text over in runs of one script and format) with where its baseline begins, in
 // the device's coordinates. A test paints a widget or a delegate onto it and reads what was
-// drawn as text, whatever fonts the machine has.
+// drawn as text, whatever fonts the machine has. Filled shapes (paths, rectangles, polygons) are
+// kept too, as the rectangle they cover and the brush's colour.
 class PaintedText : public QPaintDevice {
 public:
     struct Run {
@@ -28,6 +31,10 @@ public:
         QPointF at; // the baseline's start
         QFont font;
         QColor color; // the pen's
+    };
+    struct Shape {
+        QRectF bounds; // in the device's coordinates
+        QColor color;  // the brush's
     };
 
     explicit PaintedText(QSize size = {1600, 1200}) : m_size(size), m_engine(std::make_unique<Engine>(this)) {}
@@ -42,6 +49,7 @@ public:
     }
 
     QList<Run> runs;
+    QList<Shape> shapes;
 
     // Every run's text, in the order drawn.
     QStringList texts() const
@@ -111,23 +119,35 @@ private:
                 m_font = state.font();
             if (state.state() & QPaintEngine::DirtyPen)
                 m_pen = state.pen().color();
+            if (state.state() & QPaintEngine::DirtyBrush)
+                m_brush = state.brush();
         }
         void drawTextItem(const QPointF &p, const QTextItem &item) override
         {
             m_device->runs.append({item.text(), m_transform.map(p), item.font(), m_pen});
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &path) override { fill(path.boundingRect()); }
+        void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+        {
+            fill(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+        }
         void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
         void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
         Type type() const override { return QPaintEngine::User; }
 
     private:
+        void fill(const QRectF &bounds)
+        {
+            if (m_brush.style() != Qt::NoBrush)
+                m_device->shapes.append({m_transform.mapRect(bounds), m_brush.color()});
+        }
+
         PaintedText *m_device;
         QTransform m_transform;
         QFont m_font;
         QColor m_pen;
+        QBrush m_brush;
     };
 
     QSize m_size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/ConsoleEntry.h"
+#include "core/ConsoleTranscriptModel.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QUuid>
 
 class QListView;
+class QPlainTextEdit;
 
 // A transcript text broken into the lines it is drawn in: the text as drawn (tabs expanded to
 // stops of 8 columns, carriage returns dropped, other control characters and bidirectional
@@ -22,8 +24,14 @@ struct ConsoleTextLayout {
         qsizetype length = 0;
         bool operator==(const Line &) const = default;
     };
+    using Mark = ConsoleLineMark;
+    // Lines from one mark to the next, at least: drawing any line breaks no more than these
+    // before it (and the paragraph it belongs to).
+    static constexpr qsizetype kMarkEvery = 128;
+
     QString display;
     QList<Line> lines;
+    qsizetype firstLine = 0; // the index of the first of `lines` among all the text's lines
 
     // Advances of the characters of one monospaced font, measured once per character.
     class Advances {
@@ -48,8 +56,15 @@ struct ConsoleTextLayout {
     };
 
     static ConsoleTextLayout make(const QString &text, const Advances &advances, qreal width);
-    // How many lines `make` would give, without keeping them.
-    static qsizetype lineCount(const QString &text, const Advances &advances, qreal width);
+    // How many lines `make` would give, without keeping them; with `marks`, also where a
+    // paragraph starts once kMarkEvery lines or more have passed since the last mark.
+    static qsizetype lineCount(const QString &text, const Advances &advances, qreal width,
+                               QList<Mark> *marks = nullptr);
+    // The lines [first, first + count) of what `make` would give (fewer past the last), broken
+    // from the last of `marks` (made by lineCount at the same width) before `first`: `display`
+    // holds only the paragraphs they belong to, and the lines' starts are offsets in it.
+    static ConsoleTextLayout slice(const QString &text, const Advances &advances, qreal width, const QList<Mark> &marks,
+                                   qsizetype first, qsizetype count);
     // Where each UTF-16 unit of `line` starts, from the line's left edge, and the line's width
     // last (size + 1 values).
     static QList<qreal> offsets(QStringView line, const Advances &advances);
@@ -62,7 +77,9 @@ QList<QPair<qsizetype, qsizetype>> consoleMarkRanges(const QString &text, const 
 // One transcript row: the time of day, a thin bar coloured by the entry's kind, and the text in
 // the kind's colour, wrapped onto as many lines as it needs, with search matches marked. A row's
 // height is measured once per width and kept in the transcript model beside its entry, so a
-// layout pass over 3,000 rows costs 3,000 lookups; only the rows drawn are broken into lines.
+// layout pass over 3,000 rows costs 3,000 lookups. Only the part of a row inside the viewport is
+// drawn, and only its lines there are broken, from the nearest mark kept with the height: an
+// output of 200,000 lines is one row millions of pixels high.
 class ConsoleRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -98,6 +115,10 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // The row's measure at the current width (measured now if it is not yet): its height.
+    int measure(const ConsoleTranscriptModel &model, int row) const;
+    void alignEditorText(QPlainTextEdit *editor, const QRect &row) const;
+
     QListView *m_view;
     QFont m_textFont;
     QFont m_timeFont;
