@@ -1,6 +1,7 @@
 // Installs of APK files and APKS archives, APK pulls and screenshots.
 #include "ADBService.h"
 #include "ArchiveUnpacker.h"
+#include "InstallStaging.h"
 #include "RawProcess.h"
 
 #include <QCoro/QCoroFuture>
@@ -34,6 +35,49 @@ void removeTree(const QString &root)
     QDir(root).removeRecursively();
 }
 
+QString newWorkingFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/kestrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Makes `folder` readable by us alone, with any missing parent folders.
+bool makeWorkingFolder(const QString &folder)
+{
+    return QDir().mkpath(QFileInfo(folder).path())
+           && QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+CommandResult folderFailure(const QString &folder)
+{
+    return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(folder)};
+}
+
+// Runs adb's install command (`install` or `install-multiple`) on the files under names of our
+// own: adb writes an APK's file name unquoted into the device's shell line. adb's texts name the
+// user's files again. The staging folder is removed on every way out, off the main thread.
+QCoro::Task<CommandResult> installStaged(ADBService service, QString command, QStringList sources, QStringList shown,
+                                         QString serial)
+{
+    const QString folder = newWorkingFolder();
+    if (!makeWorkingFolder(folder))
+        co_return folderFailure(folder);
+    const Staging staging = co_await QtConcurrent::run(processThreadPool(), [sources, shown, folder] {
+        return stageInstallFiles(sources, shown, folder);
+    });
+    CommandResult result;
+    if (staging.error) {
+        result = CommandResult{-1, QString(), *staging.error};
+    } else {
+        QStringList args{command, QStringLiteral("-r")};
+        for (const StagedFile &file : staging.files)
+            args << file.path;
+        const CommandResult ran = co_await service.run(args, serial);
+        result = withShownNames(ran, staging.files, folder);
+    }
+    co_await QtConcurrent::run(processThreadPool(), [folder] { removeTree(folder); });
+    co_return result;
+}
+
 QCoro::Task<CommandResult> unpackAndInstall(ADBService service, QString archive, QString folder, QString serial)
 {
     const Unpacked unpacked = co_await QtConcurrent::run(processThreadPool(), [archive, folder] {
@@ -48,17 +92,19 @@ QCoro::Task<CommandResult> unpackAndInstall(ADBService service, QString archive,
     if (unpacked.apks.isEmpty())
         co_return CommandResult{-1, QString(), QStringLiteral("В контейнере APKS не найдено APK-файлов")};
 
-    QStringList args{QStringLiteral("install-multiple"), QStringLiteral("-r")};
-    args += unpacked.apks;
-    co_return co_await service.run(args, serial);
+    // The entries' names are the archive's, never shown to the user before: they too reach adb
+    // only under names of ours, and texts name them as the archive does.
+    QStringList entries;
+    for (const QString &apk : unpacked.apks)
+        entries << QDir(folder).relativeFilePath(apk);
+    co_return co_await installStaged(service, QStringLiteral("install-multiple"), unpacked.apks, entries, serial);
 }
 
 QCoro::Task<CommandResult> installApks(ADBService service, QString archive, QString serial)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/kestrel-")
-                           + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!QDir().mkpath(folder))
-        co_return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(folder)};
+    const QString folder = newWorkingFolder();
+    if (!makeWorkingFolder(folder))
+        co_return folderFailure(folder);
 
     const CommandResult result = co_await unpackAndInstall(service, archive, folder, serial);
     // Removed on every way out, off the main thread: an archive may unpack to gigabytes.
@@ -88,11 +134,9 @@ QCoro::Task<CommandResult> ADBService::install(QStringList urls, QString serial)
     if (urls.size() == 1) {
         if (QFileInfo(urls.first()).suffix().toLower() == QStringLiteral("apks"))
             co_return co_await installApks(*this, urls.first(), serial);
-        co_return co_await run({QStringLiteral("install"), QStringLiteral("-r"), urls.first()}, serial);
+        co_return co_await installStaged(*this, QStringLiteral("install"), urls, urls, serial);
     }
-    QStringList args{QStringLiteral("install-multiple"), QStringLiteral("-r")};
-    args += urls;
-    co_return co_await run(args, serial);
+    co_return co_await installStaged(*this, QStringLiteral("install-multiple"), urls, urls, serial);
 }
 
 std::optional<QString> ADBService::installFailure(const CommandResult &result)

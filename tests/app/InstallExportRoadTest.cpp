@@ -264,4 +264,54 @@ TEST_F(InstallExportRoad, SplitSetsAndApksArchivesInstallAsOnePackageWithItsSpli
     }, 20000)) << rows.join(QLatin1Char('\n')).toStdString();
 }
 
+// Files chosen with names the phone's shell would read as commands (a split, an archive's entry)
+// install as the user chose them, the toast names the user's files, and nothing of the names runs
+// on the phone.
+TEST_F(InstallExportRoad, NamesOfChosenFilesNeverRunOnThePhone)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+
+    const QString setName = QStringLiteral("org.kestrel.roadnamed");
+    const QStringList set = writeSplitSet(QStringLiteral("имена"), setName);
+    ASSERT_EQ(set.size(), 3);
+    const QString split = files.filePath(QStringLiteral("имена/sp;cd sdcard;touch x;x.apk"));
+    ASSERT_TRUE(QFile::rename(set[2], split));
+    const QString archiveName = QStringLiteral("org.kestrel.roadentry");
+    const QStringList inArchive = writeSplitSet(QStringLiteral("для архива"), archiveName);
+    ASSERT_EQ(inArchive.size(), 3);
+    const QString archive = files.filePath(QStringLiteral("Набор.apks"));
+    QString error;
+    ASSERT_TRUE(E2eTools::writeArchive(archive,
+                                       {{QStringLiteral("base.apk"), inArchive[0]},
+                                        {QStringLiteral("s;cd sdcard;touch y;x.apk"), inArchive[2]}},
+                                       &error))
+        << error.toStdString();
+    settle();
+
+    struct Case {
+        QString name;
+        QStringList chosen;
+        QString shown;
+        QString made; // what the name would make on the phone, were it run
+    };
+    const QList<Case> cases{
+        {setName, {set[0], split}, QStringLiteral("base.apk, sp;cd sdcard;touch x;x.apk"), QStringLiteral("/sdcard/x")},
+        {archiveName, {archive}, QStringLiteral("Набор.apks"), QStringLiteral("/sdcard/y")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        desktop.openFilesAnswer = c.chosen;
+        chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(eventually([&] { return toastShown(QStringLiteral("Установка завершена. ") + c.shown); }, 30000))
+            << shownToasts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(eventually([&] { return !phone->package(c.name).isEmpty(); }));
+        EXPECT_EQ(phone->package(c.name).value(QStringLiteral("splits")).toArray(),
+                  QJsonArray{QStringLiteral("split_config.ru.apk")});
+        EXPECT_FALSE(QFileInfo::exists(phone->storagePath(c.made))) << c.made.toStdString();
+    }
+}
+
 } // namespace

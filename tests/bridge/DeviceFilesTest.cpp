@@ -197,10 +197,10 @@ TEST_F(DeviceFiles, MoveAndPushNeverReplaceAnExistingItem)
 
 TEST_F(DeviceFiles, ExistenceCheckWorksInARealShell)
 {
-    // The same line the device gets, run by a local POSIX shell.
+    // The same line the device gets, run by a local POSIX shell. A "%1" in the target is its own.
     QTemporaryDir dir;
     const QString from = dir.path() + QStringLiteral("/it's a");
-    const QString to = dir.path() + QStringLiteral("/-b");
+    const QString to = dir.path() + QStringLiteral("/-b %1");
     QFile(from).open(QIODevice::WriteOnly);
     QFile(to).open(QIODevice::WriteOnly);
     fake.setDefault({});

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +107,34 @@ protected:
         return archive;
     }
 
+    // The call's verb, "-r" and the names adb got, each checked to lie in a working folder of
+    // its own: kestrel- and an upper-case UUID.
+    QStringList stagedCall(const QStringList &call) const
+    {
+        static const QRegularExpression folder(
+            QStringLiteral("^kestrel-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+        QStringList out = call.mid(2, 2);
+        for (const QString &path : call.mid(4)) {
+            const QFileInfo info(path);
+            EXPECT_EQ(QFileInfo(info.path()).path(), temp.path()) << path.toStdString();
+            EXPECT_TRUE(folder.match(QFileInfo(info.path()).fileName()).hasMatch()) << path.toStdString();
+            out << info.fileName();
+        }
+        return out;
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static ino_t inode(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
     QStringList workingFolders() const
     {
         return QDir(temp.path()).entryList({QStringLiteral("kestrel-*")}, QDir::AllEntries | QDir::Hidden);
@@ -123,49 +154,121 @@ TEST_F(Installs, ChoosesTheInstallFormByCountAndExtension)
     EXPECT_TRUE(runSync(adb.install({apk}, kSerial)).succeeded());
     runSync(adb.install({xapk}, kSerial));
     runSync(adb.install({apk, apks}, kSerial));
+    // adb gets each file under a name of ours that keeps its extension.
     const QList<QStringList> expected{
-        {QStringLiteral("-s"), kSerial, QStringLiteral("install"), QStringLiteral("-r"), apk},
-        {QStringLiteral("-s"), kSerial, QStringLiteral("install"), QStringLiteral("-r"), xapk},
-        {QStringLiteral("-s"), kSerial, QStringLiteral("install-multiple"), QStringLiteral("-r"), apk, apks},
+        {QStringLiteral("install"), QStringLiteral("-r"), QStringLiteral("0.apk")},
+        {QStringLiteral("install"), QStringLiteral("-r"), QStringLiteral("0.xapk")},
+        {QStringLiteral("install-multiple"), QStringLiteral("-r"), QStringLiteral("0.apk"), QStringLiteral("1.apks")},
     };
-    EXPECT_EQ(fake.calls(), expected);
+    ASSERT_EQ(fake.calls().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(stagedCall(fake.calls().at(i)), expected.at(i));
+    EXPECT_TRUE(workingFolders().isEmpty());
+}
+
+// A file may be called anything, and so may an archive's entry, which the user never sees: adb
+// writes the name as it is into the device's shell line ("install-write -S N SESSION NAME -"),
+// so adb only gets names of ours, each the very file the user chose (a hard link here, where
+// both lie on one file system: no copy).
+TEST_F(Installs, UserFileNamesNeverReachAdb)
+{
+    // Each install waits at a gate of its own while the test looks at what adb got.
+    int held = 0;
+    const auto holdNextInstall = [&] {
+        const QString gate = QStringLiteral("held-%1").arg(++held);
+        for (const QString &verb : {QStringLiteral("install"), QStringLiteral("install-multiple")})
+            fake.onPrefix({QStringLiteral("-s"), kSerial, verb}, {.out = QStringLiteral("Success\n"), .gate = gate});
+        return gate;
+    };
+    const QStringList names{
+        QStringLiteral("sp;cd sdcard;touch x;x.apk"), QStringLiteral("a b 'c' \"d\".apk"), QStringLiteral("$(touch y).apk"),
+        QStringLiteral("`id`.apk"), QStringLiteral("new\nline.apk"), QStringLiteral("-r.apk"), QStringLiteral("%1 %s.apk"),
+        QStringLiteral("Проба ё.apk"), QStringLiteral("x.apk;rm"),
+    };
+    const QString base = write(QStringLiteral("base.apk"), "BASE");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString user = write(QStringLiteral("chosen/") + name, name.toUtf8());
+        const QString plainSuffix = name.endsWith(QStringLiteral(".apk")) ? QStringLiteral(".apk") : QString();
+        struct Form {
+            QStringList chosen;
+            QStringList staged;
+            QList<QByteArray> bytes;
+        };
+        const QList<Form> forms{
+            {{user}, {QStringLiteral("0") + plainSuffix}, {name.toUtf8()}},
+            {{base, user}, {QStringLiteral("0.apk"), QStringLiteral("1") + plainSuffix}, {"BASE", name.toUtf8()}},
+        };
+        for (const Form &form : forms) {
+            fake.clearCalls();
+            const QString gate = holdNextInstall();
+            auto task = adb.install(form.chosen, kSerial);
+            ASSERT_TRUE(waitUntil([&] { return fake.calls().size() == 1; }));
+            const QStringList call = fake.calls().first();
+            EXPECT_EQ(stagedCall(call).mid(2), form.staged);
+            for (qsizetype i = 0; i < form.staged.size(); ++i) {
+                const QString staged = call.at(4 + i);
+                EXPECT_EQ(contents(staged), form.bytes.at(i));
+                EXPECT_EQ(inode(staged), inode(form.chosen.at(i))) << "a hard link, not a copy";
+            }
+            fake.open(gate);
+            EXPECT_TRUE(runSync(std::move(task)).succeeded());
+            EXPECT_TRUE(workingFolders().isEmpty());
+            EXPECT_EQ(contents(user), name.toUtf8());
+        }
+        if (plainSuffix.isEmpty())
+            continue; // only *.apk entries are installed from an archive
+        QFile::remove(files.path() + QStringLiteral("/entries.apks"));
+        write(QStringLiteral("tree/") + name, name.toUtf8());
+        const QString archive = zipTree(QStringLiteral("tree"), QStringLiteral("entries.apks"));
+        QFile::remove(files.path() + QStringLiteral("/tree/") + name);
+        fake.clearCalls();
+        const QString gate = holdNextInstall();
+        auto task = adb.install({archive}, kSerial);
+        ASSERT_TRUE(waitUntil([&] { return fake.calls().size() == 1; }));
+        const QStringList call = fake.calls().first();
+        EXPECT_EQ(stagedCall(call).mid(2), QStringList{QStringLiteral("0.apk")});
+        EXPECT_EQ(contents(call.at(4)), name.toUtf8());
+        fake.open(gate);
+        EXPECT_TRUE(runSync(std::move(task)).succeeded());
+        EXPECT_TRUE(workingFolders().isEmpty());
+    }
 }
 
 TEST_F(Installs, ApksArchiveInstallsItsApksInNameOrderAndCleansUp)
 {
-    write(QStringLiteral("tree/base.apk"));
-    write(QStringLiteral("tree/split_config.arm64_v8a.apk"));
-    write(QStringLiteral("tree/Split_b.apk"));
-    write(QStringLiteral("tree/.hidden.apk"));
-    write(QStringLiteral("tree/toc.pb"));
-    write(QStringLiteral("tree/splits/nested/a_density.APK"));
-    write(QStringLiteral("tree/.meta/c.apk"));
+    fake.onPrefix({QStringLiteral("-s"), kSerial, QStringLiteral("install-multiple")},
+                  {.out = QStringLiteral("Success\n"), .gate = QStringLiteral("held")});
+    const QStringList entries{QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),
+                              QStringLiteral("Split_b.apk"), QStringLiteral(".hidden.apk"), QStringLiteral("toc.pb"),
+                              QStringLiteral("splits/nested/a_density.APK"), QStringLiteral(".meta/c.apk"),
+                              QStringLiteral("ro/z.apk")};
+    for (const QString &entry : entries)
+        write(QStringLiteral("tree/") + entry, entry.toUtf8()); // each file holds its entry's name
     // A folder the archive marks read-only must not keep the working folder alive.
-    write(QStringLiteral("tree/ro/z.apk"));
     QFile::setPermissions(files.path() + QStringLiteral("/tree/ro"), QFile::ReadOwner | QFile::ExeOwner);
     const QString archive = zipTree(QStringLiteral("tree"), QStringLiteral("App.APKS"));
     QFile::setPermissions(files.path() + QStringLiteral("/tree/ro"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const auto r = runSync(adb.install({archive}, kSerial));
-    EXPECT_TRUE(r.succeeded()) << r.combinedOutput().toStdString();
-    const auto calls = fake.calls();
-    ASSERT_EQ(calls.size(), 1);
-    const QStringList call = calls.first();
+    auto task = adb.install({archive}, kSerial);
+    ASSERT_TRUE(waitUntil([&] { return fake.calls().size() == 1; }));
+    const QStringList call = fake.calls().first();
     ASSERT_EQ(call.mid(0, 4), (QStringList{QStringLiteral("-s"), kSerial, QStringLiteral("install-multiple"),
                                            QStringLiteral("-r")}));
-    QStringList names;
-    for (const QString &path : call.mid(4)) {
-        names << QFileInfo(path).fileName();
-        EXPECT_TRUE(path.startsWith(temp.path() + QStringLiteral("/kestrel-"))) << path.toStdString();
-    }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Split_b.apk"), QStringLiteral("a_density.APK"),
-                                  QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),
-                                  QStringLiteral("z.apk")}));
-    // kestrel- and an upper-case UUID, then nothing left behind.
-    const QString folder = call.at(4).mid(temp.path().size() + 1).section(QLatin1Char('/'), 0, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^kestrel-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
-                    .match(folder).hasMatch()) << folder.toStdString();
+    EXPECT_EQ(stagedCall(call).mid(2), (QStringList{QStringLiteral("0.apk"), QStringLiteral("1.APK"),
+                                                    QStringLiteral("2.apk"), QStringLiteral("3.apk"),
+                                                    QStringLiteral("4.apk")}));
+    // The entries in the order of their file names, each under a name of ours.
+    QStringList staged;
+    for (const QString &path : call.mid(4))
+        staged << QString::fromUtf8(contents(path));
+    EXPECT_EQ(staged, (QStringList{QStringLiteral("Split_b.apk"), QStringLiteral("splits/nested/a_density.APK"),
+                                   QStringLiteral("base.apk"), QStringLiteral("split_config.arm64_v8a.apk"),
+                                   QStringLiteral("ro/z.apk")}));
+    fake.open(QStringLiteral("held"));
+    const auto r = runSync(std::move(task));
+    EXPECT_TRUE(r.succeeded()) << r.combinedOutput().toStdString();
     EXPECT_TRUE(workingFolders().isEmpty());
 }
 

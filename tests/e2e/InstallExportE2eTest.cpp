@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -193,6 +194,80 @@ TEST_F(InstallExport, SplitsWithoutTheirBaseAreRefused)
             << model->logs().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(phone->package(name).isEmpty());
     }
+}
+
+// A file name, or an archive entry's name, that the phone's shell would read as commands: the
+// install goes on, nothing of the name runs on the phone, adb's session files carry names of
+// ours, and the history names the user's own files, a failure included.
+TEST_F(InstallExport, FileAndEntryNamesNeverRunOnThePhone)
+{
+    QString error;
+    const QString folder = session->path(QStringLiteral("имена"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString setName = QStringLiteral("org.kestrel.namedsplit");
+    const QString base = folder + QStringLiteral("/base.apk");
+    const QString split = folder + QStringLiteral("/sp;cd sdcard;touch x;x.apk");
+    ASSERT_TRUE(E2eTools::writeApk(base, setName, 3, &error)) << error.toStdString();
+    ASSERT_TRUE(E2eTools::writeApk(split, setName, 3, &error, QStringLiteral("config.ru"))) << error.toStdString();
+
+    const QString archiveName = QStringLiteral("org.kestrel.namedentry");
+    const QString entryBase = folder + QStringLiteral("/entry-base.apk");
+    const QString entrySplit = folder + QStringLiteral("/entry-split.apk");
+    ASSERT_TRUE(E2eTools::writeApk(entryBase, archiveName, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(E2eTools::writeApk(entrySplit, archiveName, 5, &error, QStringLiteral("config.ru"))) << error.toStdString();
+    const QString archive = folder + QStringLiteral("/набор.apks");
+    ASSERT_TRUE(E2eTools::writeArchive(archive,
+                                       {{QStringLiteral("base.apk"), entryBase},
+                                        {QStringLiteral("s;cd sdcard;touch y;x.apk"), entrySplit}},
+                                       &error))
+        << error.toStdString();
+
+    struct Case {
+        QString package;
+        QStringList chosen;
+        QString shown;
+    };
+    for (const Case &c : {Case{setName, {base, split}, QStringLiteral("base.apk, sp;cd sdcard;touch x;x.apk")},
+                          Case{archiveName, {archive}, QStringLiteral("набор.apks")}}) {
+        SCOPED_TRACE(c.package.toStdString());
+        finish(model->install(c.chosen));
+        ASSERT_FALSE(model->recentOperations().isEmpty());
+        EXPECT_EQ(model->recentOperations().first().title, QStringLiteral("Установка завершена"))
+            << model->recentOperations().first().detail.toStdString();
+        EXPECT_EQ(model->recentOperations().first().detail, c.shown);
+        const QJsonObject installed = phone->package(c.package);
+        ASSERT_FALSE(installed.isEmpty()) << model->logs().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(installed.value(QStringLiteral("splits")).toArray(), QJsonArray{QStringLiteral("split_config.ru.apk")});
+    }
+
+    // A file that is not an APK: the phone's reason names the user's file again.
+    const QString notes = folder + QStringLiteral("/$(cd sdcard;touch z).apk");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some notes\n");
+    }
+    finish(model->install({base, notes}));
+    ASSERT_FALSE(model->recentOperations().isEmpty());
+    const OperationRecord refused = model->recentOperations().first();
+    EXPECT_EQ(refused.title, QStringLiteral("Ошибка установки"));
+    EXPECT_TRUE(refused.detail.startsWith(
+        QStringLiteral("base.apk, $(cd sdcard;touch z).apk: INSTALL_PARSE_FAILED_NOT_APK: Failed to parse /data/app/vmdl")))
+        << refused.detail.toStdString();
+    EXPECT_TRUE(refused.detail.contains(QStringLiteral(".tmp/$(cd sdcard;touch z).apk"))) << refused.detail.toStdString();
+
+    // Nothing ran on the phone, and every session file adb wrote has a name of ours.
+    for (const QString &made : {QStringLiteral("/sdcard/x"), QStringLiteral("/sdcard/y"), QStringLiteral("/sdcard/z")})
+        EXPECT_FALSE(QFileInfo::exists(phone->storagePath(made))) << made.toStdString();
+    static const QRegularExpression written(QStringLiteral("^cmd package install-write -S [0-9]+ [0-9]+ [0-9]+\\.apk -$"));
+    int writes = 0;
+    for (const QString &line : phone->shellCommands()) {
+        if (!line.contains(QStringLiteral("install-write")))
+            continue;
+        ++writes;
+        EXPECT_TRUE(written.match(line).hasMatch()) << line.toStdString();
+    }
+    EXPECT_EQ(writes, 6);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "GeometryWalk.h"
 #include "MetadataProgramFixture.h"
 
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTest>
@@ -148,7 +149,15 @@ TEST(ApplicationsScreen, InstallChoosesSeveralFilesAndForgetsIconsAfterwards)
     ASSERT_EQ(desktop.requests.size(), 1);
     EXPECT_EQ(desktop.requests[0].title, QStringLiteral("Выберите APK, split APK или APKS"));
     EXPECT_TRUE(desktop.requests[0].nameFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.apk *.apks")));
-    ASSERT_TRUE(waitUntil([&] { return h.fake.calls().contains(on(S({"install-multiple", "-r", "/home/u/a.apk", "/home/u/b.apk"}))); }));
+    // adb gets the two chosen files under names of our own, in the order chosen.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QStringList &call : h.fake.calls())
+            if (call.mid(0, 4) == on(S({"install-multiple", "-r"})) && call.size() == 6
+                && QFileInfo(call[4]).fileName() == QStringLiteral("0.apk")
+                && QFileInfo(call[5]).fileName() == QStringLiteral("1.apk"))
+                return true;
+        return false;
+    }));
     // Icons drawn meanwhile are forgotten once the install has ended.
     ASSERT_FALSE(AppIconCache::shared().pixmap(alpha, 28, 1, false).isNull());
     h.fake.open(QStringLiteral("install"));
