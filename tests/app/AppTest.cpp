@@ -320,10 +320,15 @@ void AppTest::clickRow(QAbstractItemView *view, const QString &text, Qt::MouseBu
 {
     ASSERT_TRUE(view);
     const QStringList rows = rowTexts(view);
-    const int row = int(rows.indexOf(text));
-    ASSERT_GE(row, 0) << "no row \"" << text.toStdString() << "\" among " << rows.join(QStringLiteral(" | ")).toStdString();
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index); // as the user scrolls to it
+    ASSERT_GE(rows.indexOf(text), 0) << "no row \"" << text.toStdString() << "\" among "
+                                     << rows.join(QStringLiteral(" | ")).toStdString();
+    // The row is looked up again at every aim: a list read anew meanwhile (labels and icons arriving
+    // after an install) may have moved it.
+    const auto indexOf = [&] {
+        const int row = int(rowTexts(view).indexOf(text));
+        return row < 0 ? QModelIndex() : view->model()->index(row, 0, view->rootIndex());
+    };
+    view->scrollTo(indexOf()); // as the user scrolls to it
     QCoreApplication::processEvents();
     // A floating bar over the list's edge, also one still moving in: the user scrolls the row to
     // the middle. A toast of the last action may lie over the row until it goes, as the user
@@ -333,8 +338,11 @@ void AppTest::clickRow(QAbstractItemView *view, const QString &text, Qt::MouseBu
     QWindow *window = top->windowHandle();
     QPoint point;
     const bool aimed = eventually([&] {
+        const QModelIndex index = indexOf();
+        if (!index.isValid())
+            return false;
         QRect rect = view->visualRect(index);
-        if (!reachable(view->viewport(), rect.center())) {
+        if (!view->viewport()->rect().contains(rect.center()) || !reachable(view->viewport(), rect.center())) {
             view->scrollTo(index, QAbstractItemView::PositionAtCenter);
             QCoreApplication::processEvents();
             rect = view->visualRect(index);
