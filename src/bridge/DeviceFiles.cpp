@@ -40,12 +40,12 @@ std::optional<qint64> strictInt64(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// An existence check in the same shell line as the change, so nothing is replaced.
+// An existence check in the same shell line as the change, so nothing is replaced. One pass of
+// arg(): a "%1" inside the quoted name is never read as a marker.
 QString refuseIfExists(const QString &quotedTarget)
 {
     return QStringLiteral("if [ -e %1 ] || [ -L %1 ]; then exit %2; fi; ")
-        .arg(quotedTarget)
-        .arg(ADBService::kTargetExistsExitCode);
+        .arg(quotedTarget, QString::number(ADBService::kTargetExistsExitCode));
 }
 
 CommandResult explainExisting(CommandResult result, const QString &target)
