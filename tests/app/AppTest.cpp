@@ -95,7 +95,10 @@ void AppTest::SetUp()
     // executable lives elsewhere.
     Resources::setRootForTesting(E2eTools::resourcesFolder());
     ASSERT_FALSE(A11y::reduceMotion());
-    store.reset(newStandardSettings());
+    beforeLaunch();
+    if (HasFatalFailure())
+        return;
+    store.reset(newStandardSettings(nullptr, &unreadableSettings));
     settings = std::make_unique<AppSettings>(store.get());
     appModel = std::make_unique<AppModel>(store.get(), ADBService(E2eTools::adb()), true, true,
                                           KestrelApp::monitorIntervalNanoseconds(1.0), ToolSearchEnvironment{});
@@ -105,6 +108,8 @@ void AppTest::SetUp()
     app->showMainWindow();
     mainWindow()->resize(windowSize());
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    if (unreadableSettings)
+        appModel->settingsProblem.set(SettingsRescue::message(*unreadableSettings));
     if (connectsPhone())
         ASSERT_TRUE(eventually([&] {
             const auto device = model->selectedDevice();
