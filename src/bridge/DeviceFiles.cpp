@@ -40,8 +40,8 @@ std::optional<qint64> strictInt64(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// An existence check in the same shell line as the change, so nothing is replaced. Both values
-// go in at once: a second arg() would also fill a "%1" of the path itself.
+// An existence check in the same shell line as the change, so nothing is replaced. One pass of
+// arg(): a "%1" inside the quoted name is never read as a marker.
 QString refuseIfExists(const QString &quotedTarget)
 {
     return QStringLiteral("if [ -e %1 ] || [ -L %1 ]; then exit %2; fi; ")

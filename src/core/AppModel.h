@@ -83,6 +83,8 @@ public:
     Published<QString> statusText{this, QStringLiteral("Готово")};
     Published<bool> isBusy{this, false};
     Published<bool> showADBSetup{this, false};              // adb was not found
+    // The alert of a preference file that could not be read at start (SettingsRescue::message).
+    Published<std::optional<QString>> settingsProblem{this};
 
     std::optional<ADBService> service;                      // once set, only replaced, never cleared
     Published<std::optional<QString>> adbPath{this};        // the service's tool, for views to follow

@@ -89,7 +89,8 @@ QCoro::Task<bool> AppModel::readPermissions()
             names.insert(p.name);
         selectedPermissionIDs.set(selectedPermissionIDs() & names);
         permissionStatusText.set(QStringLiteral("Runtime-разрешений: %1, предоставлено: %2").arg(total).arg(granted));
-        appendLog(QStringLiteral("Runtime-разрешения %1: %2, предоставлено %3").arg(packageName).arg(total).arg(granted));
+        appendLog(QStringLiteral("Runtime-разрешения %1: %2, предоставлено %3")
+                      .arg(packageName, QString::number(total), QString::number(granted)));
     }
     busy.release();
     co_return answer.result.succeeded();

@@ -145,7 +145,8 @@ void AppModel::loadPreset(const QString &path)
     const QString presetName = preview.preset.name;
     presetPreview.set(std::move(preview));
     statusText.set(QStringLiteral("Пресет загружен: найдено %1 из %2").arg(installed).arg(total));
-    QString line = QStringLiteral("Пресет «%1»: найдено %2, отсутствует %3").arg(presetName).arg(installed).arg(total - installed);
+    QString line = QStringLiteral("Пресет «%1»: найдено %2, отсутствует %3")
+                       .arg(presetName, QString::number(installed), QString::number(total - installed));
     if (inapplicable > 0)
         line += QStringLiteral(", неприменимо %1").arg(inapplicable);
     appendLog(line);

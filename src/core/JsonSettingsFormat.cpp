@@ -1,9 +1,11 @@
 #include "JsonSettingsFormat.h"
 
 #include "AppPaths.h"
+#include "SettingsRescue.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
@@ -125,6 +127,13 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // QSettings writes over a file whose reading failed as over one that read, keeping only what
+    // it was given since. Such a file (spoilt while the application runs, or one that could not be
+    // moved aside at start) stays as it is: what the application changes stays in memory and is
+    // written once the file reads again; the next start moves it aside and says so.
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device);
+        file && !SettingsRescue::isReadable(file->fileName()))
+        return false;
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it)
         object.insert(it.key(), toJson(it.value()));
@@ -139,13 +148,19 @@ QSettings::Format jsonSettingsFormat()
     return format;
 }
 
-QSettings *openJsonSettings(const QString &configFolder, QObject *parent)
+QSettings *openJsonSettings(const QString &configFolder, QObject *parent,
+                            std::optional<SettingsRescue::Outcome> *rescued)
 {
     const QString path = configFolder + QLatin1Char('/') + AppPaths::supportFolder + QLatin1Char('/') +
                          AppPaths::supportFolder + QStringLiteral(".json");
+    const bool fresh = !QFileInfo::exists(path);
+    // Before QSettings reads it: a file it cannot read would read as no preferences at all.
+    const std::optional<SettingsRescue::Outcome> setAside = SettingsRescue::setAsideIfUnreadable(path);
+    if (rescued)
+        *rescued = setAside;
     auto *settings = new QSettings(path, jsonSettingsFormat(), parent);
     const QString earlier = configFolder + QStringLiteral("/Kestrel/Kestrel.json");
-    if (!QFileInfo::exists(path) && QFileInfo::exists(earlier)) {
+    if (fresh && QFileInfo::exists(earlier)) {
         const QSettings old(earlier, jsonSettingsFormat());
         for (const QString &key : old.allKeys())
             settings->setValue(key, old.value(key));
@@ -154,7 +169,7 @@ QSettings *openJsonSettings(const QString &configFolder, QObject *parent)
     return settings;
 }
 
-QSettings *newStandardSettings(QObject *parent)
+QSettings *newStandardSettings(QObject *parent, std::optional<SettingsRescue::Outcome> *rescued)
 {
 #ifdef Q_OS_MACOS
     QString organization = QCoreApplication::organizationName();
@@ -163,8 +178,10 @@ QSettings *newStandardSettings(QObject *parent)
         organization = QStringLiteral("Kestrel");
     if (application.isEmpty())
         application = QStringLiteral("Kestrel");
+    if (rescued)
+        rescued->reset();
     return new QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application, parent);
 #else
-    return openJsonSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), parent);
+    return openJsonSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), parent, rescued);
 #endif
 }

@@ -110,6 +110,17 @@ AppDialogs::AppDialogs(AppModel *model, QWidget *host) : QObject(host), m_model(
     model->observe(model->presetErrorMessage, this, [this] { m_presetError->sync(); });
     m_presetError->sync();
 
+    m_settingsProblem = new DialogPresenter(
+        host, {.identity = [model]() -> std::optional<QString> { return model->settingsProblem(); },
+               .build = [model](QWidget *parent) -> QDialog * {
+                   return alert(parent, QStringLiteral("Настройки не прочитаны"),
+                                ConfirmationTexts::alertMessage(model->settingsProblem()));
+               },
+               .dismissed = [model](QDialog *, int) { model->settingsProblem.set(std::nullopt); },
+               .afterDismissal = {}});
+    model->observe(model->settingsProblem, this, [this] { m_settingsProblem->sync(); });
+    m_settingsProblem->sync();
+
     // The Permissions screen shows the same manager inline, so there the sheet is withdrawn.
     m_permissionManager = new DialogPresenter(
         host, {.identity = [model]() -> std::optional<QString> {

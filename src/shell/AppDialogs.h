@@ -21,6 +21,7 @@ public:
     DialogPresenter *presetExecution() const { return m_presetExecution; }
     DialogPresenter *presetError() const { return m_presetError; }
     DialogPresenter *permissionManager() const { return m_permissionManager; }
+    DialogPresenter *settingsProblem() const { return m_settingsProblem; }
 
 private:
     AppModel *m_model;
@@ -31,4 +32,5 @@ private:
     DialogPresenter *m_presetExecution;
     DialogPresenter *m_presetError;
     DialogPresenter *m_permissionManager;
+    DialogPresenter *m_settingsProblem;
 };

@@ -22,13 +22,17 @@ int main(int argc, char **argv)
     // Standard buttons, file dialogs and field menus speak the interface's language.
     QtCatalogue::install(&app);
 
-    std::unique_ptr<QSettings> defaults(newStandardSettings());
+    std::optional<SettingsRescue::Outcome> unreadableSettings;
+    std::unique_ptr<QSettings> defaults(newStandardSettings(nullptr, &unreadableSettings));
     AppSettings settings(defaults.get());
     // The stored polling interval applies from this launch on.
     AppModel model(defaults.get(), std::nullopt, true, std::nullopt,
                    KestrelApp::monitorIntervalNanoseconds(settings.monitorInterval()));
     KestrelApp kestrel(&model, &settings);
     kestrel.showMainWindow();
+    // Told once, over the window: the file that could not be read and where it is kept.
+    if (unreadableSettings)
+        model.settingsProblem.set(SettingsRescue::message(*unreadableSettings));
     // Asked to end by the session or a terminal: quit as the "Выход" command does.
     TerminationSignals termination([&kestrel](int) { kestrel.quit(); });
     const int code = app.exec();

@@ -96,7 +96,10 @@ void AppTest::SetUp()
     // executable lives elsewhere.
     Resources::setRootForTesting(E2eTools::resourcesFolder());
     ASSERT_FALSE(A11y::reduceMotion());
-    store.reset(newStandardSettings());
+    beforeLaunch();
+    if (HasFatalFailure())
+        return;
+    store.reset(newStandardSettings(nullptr, &unreadableSettings));
     settings = std::make_unique<AppSettings>(store.get());
     appModel = std::make_unique<AppModel>(store.get(), ADBService(adbTool()), true, true,
                                           KestrelApp::monitorIntervalNanoseconds(1.0), ToolSearchEnvironment{});
@@ -106,6 +109,8 @@ void AppTest::SetUp()
     app->showMainWindow();
     mainWindow()->resize(windowSize());
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+    if (unreadableSettings)
+        appModel->settingsProblem.set(SettingsRescue::message(*unreadableSettings));
     if (connectsPhone())
         ASSERT_TRUE(eventually([&] {
             const auto device = model->selectedDevice();

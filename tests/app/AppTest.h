@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/AppSettings.h"
+#include "core/SettingsRescue.h"
 #include "shell/KestrelApp.h"
 
 #include <QSettings>
@@ -43,6 +44,8 @@ protected:
     virtual bool connectsPhone() const { return true; }
     // The adb the application is given (Debian's); it looks for fastboot beside it.
     virtual QString adbTool() const;
+    // Runs once the session's home folders are set, before the application opens its settings.
+    virtual void beforeLaunch() {}
 
     // ----- what the user sees
     QWidget *mainWindow() const;
@@ -150,6 +153,7 @@ protected:
     SimulatedPhone *phone = nullptr;
     AppModel *model = nullptr; // read only by the fixture and failure messages
     std::unique_ptr<QSettings> store;
+    std::optional<SettingsRescue::Outcome> unreadableSettings;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<AppModel> appModel;
     std::unique_ptr<KestrelApp> app;

@@ -214,6 +214,29 @@ protected:
         clickRow(table(window, side), name, Qt::RightButton);
     }
 
+    // The simulated phone's shell tests a path such as `[ -e /sdcard/x ]` against the computer's
+    // files, not the phone's, so the check a rename or an upload makes before it changes anything
+    // sees the phone's files only where the phone's path of a file is also the computer's. A link
+    // on the phone, from the computer's path of the phone's root back to that root, gives such a
+    // folder: the phone's (and the computer's) path of `storageFolder`, made empty.
+    QString mirroredFolder(const QString &storageFolder) const
+    {
+        const QString root = QFileInfo(phone->stateFolder() + QStringLiteral("/fs")).canonicalFilePath();
+        const QString link = root + root;
+        if (!QFileInfo(link).isSymLink()) {
+            QDir().mkpath(QFileInfo(link).absolutePath());
+            EXPECT_TRUE(QFile::link(QStringLiteral("/"), link)) << link.toStdString();
+        }
+        const QString folder = root + storageFolder;
+        EXPECT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+        return folder;
+    }
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
     // No error alert is shown.
     void expectNoAlert()
     {
@@ -442,6 +465,86 @@ TEST_F(FilesRoad, AFolderBeingReadShowsNoneOfTheFolderBefore)
         return pathText(window, device) == QStringLiteral("/data") && rows(window, device).contains(QStringLiteral("local"));
     })) << "the pane shows \"" << pathText(window, device).toStdString() << "\" over "
         << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    expectNoAlert();
+}
+
+// A rename to a name holding "%1" that the phone has though the pane does not show it yet: the
+// phone refuses in the same shell line, keeps both files, and the user is told the name is taken.
+TEST_F(FilesRoad, ARenameToANameWithPlaceMarkersNeverReplacesWhatThePhoneHas)
+{
+    const QString folder = mirroredFolder(QStringLiteral("/storage/emulated/0/Markers"));
+    const QString late = QStringLiteral("late%1.txt");
+    writeFile(folder + QStringLiteral("/notes.txt"), QByteArray("notes"));
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, folder, {QStringLiteral("notes.txt")}));
+    // After the pane read the folder: only the phone's own check can see it.
+    writeFile(folder + QLatin1Char('/') + late, QByteArray("late, on the phone"));
+
+    ASSERT_NO_FATAL_FAILURE(rightClickRow(window, FileManagerSide::device, QStringLiteral("notes.txt")));
+    ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Переименовать")));
+    ASSERT_NO_FATAL_FAILURE(answerName(late));
+    const QString refusal = QStringLiteral("На устройстве уже есть «") + folder + QLatin1Char('/') + late +
+                            QStringLiteral("»; ничего не заменено");
+    EXPECT_TRUE(eventually([&] {
+        QWidget *shown = dialog();
+        return shown && shownTexts(refusal, shown).contains(refusal);
+    }, 20000)) << "no alert that the name is taken; the phone got:\n"
+               << phone->shellCommands().filter(QStringLiteral("mv --")).join(QLatin1Char('\n')).toStdString();
+    if (dialog()) {
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Закрыть")));
+        ASSERT_TRUE(eventually([&] { return dialog() == nullptr; }, 10000)) << "the alert stayed";
+    }
+    EXPECT_EQ(contentOf(folder + QStringLiteral("/notes.txt")), QByteArray("notes"));
+    EXPECT_EQ(contentOf(folder + QLatin1Char('/') + late), QByteArray("late, on the phone"));
+    EXPECT_TRUE(eventually([&] {
+        return shows(window, FileManagerSide::device, {QStringLiteral("notes.txt"), late});
+    })) << "the pane shows " << rows(window, FileManagerSide::device).join(QStringLiteral(" | ")).toStdString();
+}
+
+// An upload of a computer file named with "%1" while the phone gets a file of that name after the
+// upload read the folder: the phone's check refuses the name, the phone's file stays, and the
+// upload takes the next free name.
+TEST_F(FilesRoad, AnUploadNamedWithPlaceMarkersNeverReplacesWhatThePhoneHas)
+{
+    const QString folder = mirroredFolder(QStringLiteral("/storage/emulated/0/Upload"));
+    const QString photo = QStringLiteral("photo%1.jpg");
+    const QString big = QStringLiteral("a-big.bin");
+    writeFile(folder + QStringLiteral("/keep.jpg"), "keep");
+    // First in the upload, and large enough to take a while.
+    writeFile(computerFolder + QLatin1Char('/') + big, QByteArray(64 << 20, 'b'));
+    writeFile(computerFolder + QLatin1Char('/') + photo, QByteArray("from the computer"));
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {big, photo}));
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, folder, {QStringLiteral("keep.jpg")}));
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::local, {big, photo}));
+    const qsizetype servicesBefore = phone->services().size();
+    click(find(QStringLiteral("Скопировать выбранное с компьютера на Android"), window));
+
+    // Once the upload has read the folder and asks about the first name, the phone stops for a
+    // moment and gets a file of the second name meanwhile (the first file's push leaves the road
+    // time to step in before the upload asks about the second name: checked below).
+    const auto sinceClick = [&] { return phone->services().mid(servicesBefore); };
+    ASSERT_TRUE(eventually([&] {
+        const QStringList services = sinceClick();
+        return std::any_of(services.begin(), services.end(), [&](const QString &service) {
+            return service.startsWith(QStringLiteral("shell")) && service.contains(QStringLiteral("[ -e ")) &&
+                   service.contains(big);
+        });
+    })) << "the upload never asked about the first name (status \"" << status(window).toStdString() << "\"): "
+        << sinceClick().join(QLatin1Char('\n')).toStdString();
+    phone->pause();
+    {
+        const auto resumed = qScopeGuard([&] { phone->resume(); });
+        ASSERT_TRUE(sinceClick().filter(QStringLiteral("photo")).isEmpty())
+            << "the phone was asked about the second name before the road could add it";
+        writeFile(folder + QLatin1Char('/') + photo, QByteArray("on the phone"));
+    }
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на Android: 2 из 2")));
+    EXPECT_EQ(contentOf(folder + QLatin1Char('/') + photo), QByteArray("on the phone"));
+    EXPECT_EQ(contentOf(folder + QStringLiteral("/photo%1-2.jpg")), QByteArray("from the computer"));
+    EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + big).size(), 64 << 20);
     expectNoAlert();
 }
 

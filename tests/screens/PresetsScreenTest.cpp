@@ -26,6 +26,7 @@
 #include "../shell/ShellHarness.h"
 #include "../shell/UiTestSupport.h"
 #include "FakeDesktop.h"
+#include "PlaceMarkerNames.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
@@ -274,6 +275,25 @@ TEST(PresetsScreen, SaveFormDefaultsRulesAndStore)
     EXPECT_TRUE(utc.match(stored.preset.createdAt).hasMatch()) << stored.preset.createdAt.toStdString();
     EXPECT_EQ(s->libraryHeader()->subtitleLabel()->text(), QStringLiteral("1 пресетов"));
     EXPECT_TRUE(s->grid()->isVisible());
+}
+
+// A name holding arg() markers is recorded as it was typed, beside the count.
+TEST(PresetsScreen, AStoredNameWithPlaceMarkersIsRecordedAsTyped)
+{
+    PresetsFixture f;
+    PresetsView *s = f.show();
+    f.h->selectedPackageIDs.set({"com.b", "com.a"});
+    for (const QString &name : kPlaceMarkerNames) {
+        SCOPED_TRACE(name.toStdString());
+        QTest::mouseClick(s->saveSelectedButton(), Qt::LeftButton);
+        settle();
+        s->state()->presetName.set(name);
+        settle();
+        QTest::mouseClick(s->storeButton(), Qt::LeftButton);
+        f.waitReload();
+        ASSERT_FALSE(f.h->recentOperations().isEmpty());
+        EXPECT_EQ(f.h->recentOperations().first().detail, name + QStringLiteral(" · 2 пакетов"));
+    }
 }
 
 TEST(PresetsScreen, AFailedStoreKeepsTheFormAndRecordsNothing)

@@ -514,7 +514,8 @@ void PresetsView::saveToLibrary()
         return;
     m_state->showSaveForm.set(false);
     m_model->record(QStringLiteral("Пресет сохранён"),
-                    QStringLiteral("%1 · %2 пакетов").arg(preset->name).arg(preset->packages.size()), true);
+                    QStringLiteral("%1 · %2 пакетов").arg(preset->name, QString::number(preset->packages.size())),
+                    true);
 }
 
 void PresetsView::chooseExportDestination()

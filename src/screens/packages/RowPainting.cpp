@@ -49,11 +49,8 @@ void badge(QPainter &painter, const QPointF &topLeft, const QString &icon, const
     static QString theme;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                            .arg(icon, text)
-                            .arg(int(tone))
-                            .arg(int(style))
-                            .arg(compact)
-                            .arg(dpr);
+                            .arg(icon, text, QString::number(int(tone)), QString::number(int(style)),
+                                 QString::number(int(compact)), QString::number(dpr));
     QHash<QString, QPixmap> &pixmaps = forTheme(cache, theme);
     auto it = pixmaps.constFind(key);
     if (it == pixmaps.cend()) {
