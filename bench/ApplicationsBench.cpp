@@ -27,7 +27,8 @@ struct ListFixture {
     QSettings store{dir.path() + QStringLiteral("/bench.ini"), QSettings::IniFormat};
     AppModel model{&store, ADBService(QStringLiteral("/nonexistent/adb")), false, false,
                    AppModel::defaultDeviceMonitorIntervalNanoseconds, ToolSearchEnvironment{}};
-    ApplicationsState state{&model};
+    AppSettings settings{&store};
+    ApplicationsState state{&model, &settings};
     PackageListView view{&model, &state};
 
     explicit ListFixture(const QList<AndroidPackage> &packages)

@@ -47,10 +47,10 @@ void displayed(benchmark::State &state)
     if (WithRiskFilter)
         model.riskFilters.set({RemovalRisk::safe, RemovalRisk::review, RemovalRisk::advanced});
     for (auto _ : state) {
-        const auto list = model.displayedPackages();
+        const auto list = model.displayedPackages(true);
         benchmark::DoNotOptimize(list.size());
     }
-    state.counters["shown"] = double(model.displayedPackages().size());
+    state.counters["shown"] = double(model.displayedPackages(true).size());
 }
 
 void BM_DisplayedPackages(benchmark::State &state) { displayed<PackageSort::name, false>(state); }

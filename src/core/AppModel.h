@@ -151,9 +151,11 @@ public:
     // device changes so a device selected again reuses it.
     QHash<QString, QHash<QString, PackageMetadata>> metadataCache;
 
-    // The Applications list: computed afresh on every read.
-    QList<AndroidPackage> displayedPackages() const;
-    // The published properties that displayedPackages() reads.
+    // The Applications list: computed afresh on every read. The risk filters count only while the
+    // risk levels are shown (the user's setting, which hides their chips): a filter the user can
+    // neither see nor change hides nothing. Kept meanwhile, they are back in force with their chips.
+    QList<AndroidPackage> displayedPackages(bool riskLevelsShown) const;
+    // The published properties that displayedPackages() reads (besides the setting).
     auto displayedPackagesInputs() const
     {
         return std::tie(packages, searchText, packageFilter, stateFilters, riskFilters, sortOrder, sortAscending);
@@ -161,12 +163,13 @@ public:
     // Grows each time a forced refresh stores labels and icons read afresh from the device:
     // whatever was drawn from older icon data is stale from then on.
     Published<quint64> metadataGeneration{this, 0};
-    // The current search and filters under `name` (a new id), and applying a stored filter:
-    // a kind, states and risks that name no known value are skipped.
-    SavedFilter savedFilter(const QString &name) const;
+    // The current search and filters in force under `name` (a new id), and applying a stored
+    // filter: a kind, states and risks that name no known value are skipped.
+    SavedFilter savedFilter(const QString &name, bool riskLevelsShown) const;
     void applySavedFilter(const SavedFilter &filter);
-    PackageListQuery packageListQuery() const;
-    bool hasActiveFilters() const;
+    // The search and filters in force (see displayedPackages).
+    PackageListQuery packageListQuery(bool riskLevelsShown) const;
+    bool hasActiveFilters(bool riskLevelsShown) const;
     void clearFilters();
     void toggleStateFilter(PackageState state);
     void toggleRiskFilter(RemovalRisk risk);

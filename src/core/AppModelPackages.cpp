@@ -135,19 +135,20 @@ QCoro::Task<void> AppModel::refreshPackages(bool forceMetadata)
     setStatus(QStringLiteral("Приложений: %1, с метаданными: %2").arg(final.size()).arg(metadata.size()));
 }
 
-PackageListQuery AppModel::packageListQuery() const
+PackageListQuery AppModel::packageListQuery(bool riskLevelsShown) const
 {
-    return PackageListQuery{searchText(), packageFilter(), stateFilters(), riskFilters(), sortOrder(), sortAscending()};
+    return PackageListQuery{searchText(), packageFilter(), stateFilters(),
+                            riskLevelsShown ? riskFilters() : QSet<RemovalRisk>(), sortOrder(), sortAscending()};
 }
 
-QList<AndroidPackage> AppModel::displayedPackages() const
+QList<AndroidPackage> AppModel::displayedPackages(bool riskLevelsShown) const
 {
-    return ::displayedPackages(packages(), packageListQuery());
+    return ::displayedPackages(packages(), packageListQuery(riskLevelsShown));
 }
 
-bool AppModel::hasActiveFilters() const
+bool AppModel::hasActiveFilters(bool riskLevelsShown) const
 {
-    return packageListQuery().hasActiveFilters();
+    return packageListQuery(riskLevelsShown).hasActiveFilters();
 }
 
 void AppModel::clearFilters()
@@ -180,15 +181,16 @@ void AppModel::clearCatalogueDeviceState()
     selectedPackageIDs.set({});
 }
 
-SavedFilter AppModel::savedFilter(const QString &name) const
+SavedFilter AppModel::savedFilter(const QString &name, bool riskLevelsShown) const
 {
+    const PackageListQuery query = packageListQuery(riskLevelsShown);
     SavedFilter filter;
     filter.name = name;
-    filter.query = searchText();
-    filter.kind = rawValue(packageFilter());
-    for (PackageState state : stateFilters())
+    filter.query = query.searchText;
+    filter.kind = rawValue(query.packageFilter);
+    for (PackageState state : query.stateFilters)
         filter.states << rawValue(state);
-    for (RemovalRisk risk : riskFilters())
+    for (RemovalRisk risk : query.riskFilters)
         filter.risks << rawValue(risk);
     return filter;
 }

@@ -7,15 +7,19 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
 
 // Lays its one widget out at the full width and its whole height, as far above the top edge as
-// has scrolled away; the header is as tall as what is left of it.
+// has scrolled away at that width; the header is as tall as what is left of it.
 class AwayLayout : public QLayout {
 public:
-    AwayLayout(QWidget *parent, const int *away) : QLayout(parent), m_away(away) { setContentsMargins(0, 0, 0, 0); }
+    AwayLayout(QWidget *parent, std::function<int(int)> awayAt) : QLayout(parent), m_awayAt(std::move(awayAt))
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
     ~AwayLayout() override { delete m_item; }
 
     void addItem(QLayoutItem *item) override
@@ -35,7 +39,7 @@ public:
         return m_item->hasHeightForWidth() ? m_item->heightForWidth(width) : m_item->sizeHint().height();
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::max(0, wholeHeight(width) - *m_away); }
+    int heightForWidth(int width) const override { return std::max(0, wholeHeight(width) - m_awayAt(width)); }
     QSize sizeHint() const override
     {
         const QSize hint = m_item ? m_item->sizeHint() : QSize();
@@ -46,13 +50,20 @@ public:
     void setGeometry(const QRect &rect) override
     {
         QLayout::setGeometry(rect);
-        if (m_item)
-            m_item->setGeometry(QRect(rect.x(), rect.y() - *m_away, rect.width(), wholeHeight(rect.width())));
+        if (!m_item)
+            return;
+        const QRect whole(rect.x(), rect.y() - m_awayAt(rect.width()), rect.width(), wholeHeight(rect.width()));
+        // Moved, never squeezed: a layout item keeps its widget inside the parent's top edge by
+        // taking what lies above it off the widget's height.
+        if (QWidget *widget = m_item->widget())
+            widget->setGeometry(whole);
+        else
+            m_item->setGeometry(whole);
     }
 
 private:
     QLayoutItem *m_item = nullptr;
-    const int *m_away;
+    std::function<int(int)> m_awayAt;
 };
 
 AwayLayout *awayLayout(const QWidget *header) { return static_cast<AwayLayout *>(header->layout()); }
@@ -65,7 +76,7 @@ ScrollAwayHeader::ScrollAwayHeader(QWidget *content, QWidget *parent) : QWidget(
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *layout = new AwayLayout(this, &m_away);
+    auto *layout = new AwayLayout(this, [this](int width) { return awayAt(width); });
     layout->addWidget(content);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
 }
@@ -74,11 +85,16 @@ void ScrollAwayHeader::follow(QAbstractScrollArea *list)
 {
     m_list = list;
     list->viewport()->installEventFilter(this);
-    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        // The controls stand above the first row: a list scrolled past it has them out of view.
-        if (m_list && value > m_list->verticalScrollBar()->minimum())
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (scrolledPastTop())
             setAway(reach());
     });
+}
+
+bool ScrollAwayHeader::scrolledPastTop() const
+{
+    // The controls stand above the first row: a list scrolled past it has them out of view.
+    return m_list && m_list->verticalScrollBar()->value() > m_list->verticalScrollBar()->minimum();
 }
 
 void ScrollAwayHeader::setScrollsAway(bool scrollsAway)
@@ -86,18 +102,61 @@ void ScrollAwayHeader::setScrollsAway(bool scrollsAway)
     if (scrollsAway == m_scrollsAway)
         return;
     m_scrollsAway = scrollsAway;
-    setAway(m_away);
+    m_away = leastAwayAt(width());
+    m_out = scrollsAway && scrolledPastTop();
+    relayout();
 }
+
+void ScrollAwayHeader::setFloatingBarTop(std::optional<int> top)
+{
+    if (top == m_barTop)
+        return;
+    m_barTop = top;
+    // Moved up for a bar coming in, the controls stay there when it leaves: nothing moves under
+    // a pointer that has just emptied the plan.
+    if (m_scrollsAway && !m_out)
+        m_away = std::max(m_away, leastAwayAt(width()));
+    relayout();
+}
+
+int ScrollAwayHeader::away() const { return awayAt(width()); }
 
 void ScrollAwayHeader::setAway(int away)
 {
-    away = std::clamp(away, 0, reach());
-    if (away == m_away)
+    away = std::clamp(away, std::min(leastAway(), reach()), reach());
+    const bool out = away > 0 && away >= reach();
+    if (away == m_away && out == m_out)
         return;
     m_away = away;
+    m_out = out;
+    relayout();
+}
+
+void ScrollAwayHeader::relayout()
+{
     layout()->invalidate();
     updateGeometry();
 }
+
+int ScrollAwayHeader::awayAt(int width) const
+{
+    if (!m_scrollsAway)
+        return 0;
+    const int whole = contentHeight(width);
+    // Wholly out stays wholly out at another width, where the controls may take more lines.
+    if (m_out)
+        return whole;
+    return std::clamp(m_away, std::min(leastAwayAt(width), whole), whole);
+}
+
+int ScrollAwayHeader::leastAwayAt(int width) const
+{
+    if (!m_scrollsAway || !m_barTop)
+        return 0;
+    return std::max(0, contentHeight(width) - std::max(0, *m_barTop));
+}
+
+int ScrollAwayHeader::leastAway() const { return leastAwayAt(width()); }
 
 int ScrollAwayHeader::reach() const { return m_scrollsAway ? contentHeight(width()) : 0; }
 
@@ -112,12 +171,13 @@ bool ScrollAwayHeader::takeWheel(const QWheelEvent *event)
     const int down = !event->pixelDelta().isNull()
         ? -event->pixelDelta().y()
         : -event->angleDelta().y() * QApplication::wheelScrollLines() * std::max(1, bar->singleStep()) / 120;
-    if (down > 0 && m_away < reach()) {
-        setAway(m_away + down);
+    const int away = this->away();
+    if (down > 0 && away < reach()) {
+        setAway(away + down);
         return true;
     }
-    if (down < 0 && m_away > 0 && bar->value() <= bar->minimum()) {
-        setAway(m_away + down);
+    if (down < 0 && away > leastAway() && bar->value() <= bar->minimum()) {
+        setAway(away + down);
         return true;
     }
     return false;
@@ -147,9 +207,10 @@ bool ScrollAwayHeader::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollAwayHeader::showFocused(QWidget *focused)
 {
-    if (!focused || m_away == 0 || !m_content->isAncestorOf(focused))
+    if (!focused || !m_content->isAncestorOf(focused))
         return;
+    // Back far enough to show the control whole; the controls still end above a floating bar.
     const int top = focused->mapTo(m_content, QPoint(0, 0)).y();
-    if (top < m_away)
+    if (top < away())
         setAway(top);
 }

@@ -1,17 +1,25 @@
 #include "AppTest.h"
 
+#include "GeometryWalk.h"
+#include "WidgetTestSupport.h"
+
 #include "bridge/Bytes.h"
 #include "design/DeckParagraph.h"
 #include "design/DeckSegmented.h"
+#include "design/Panel.h"
 #include "design/ScreenHeader.h"
+#include "screenkit/ScrollAwayHeader.h"
 #include "shell/MainWindow.h"
 #include "shell/SidebarItem.h"
 #include "shell/SidebarView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollBar>
 
 namespace {
 
@@ -76,6 +84,59 @@ protected:
             ? review
             : nullptr;
     }
+    // The listed safe candidates that "Выбрать все безопасные" adds to the plan: the system's.
+    int safeSystemCandidates() const
+    {
+        int count = 0;
+        const QStringList labels = rowTexts(candidates());
+        const QStringList described = rowTexts(candidates(), Qt::AccessibleTextRole);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            if (described[i].startsWith(labels[i] + QStringLiteral(". Безопасно."))
+                && phonePackage(labels[i]).value(QStringLiteral("system")).toBool())
+                ++count;
+        return count;
+    }
+    // Ticks the first safe candidate, as the user does, and waits for the plan bar to rest.
+    void tickASafeCandidate(QString *ticked = nullptr)
+    {
+        ASSERT_TRUE(eventually([&] { return candidates() && !rowTexts(candidates()).isEmpty(); }));
+        const QString safe = candidateOf({QStringLiteral("Безопасно")});
+        ASSERT_FALSE(safe.isEmpty());
+        if (ticked)
+            *ticked = safe;
+        clickRow(candidates(), safe);
+        ASSERT_TRUE(eventually([&] { return reviewOfOne() != nullptr; })) << "the plan bar counts the one";
+        settle();
+    }
+    // Turns the wheel up over the list until the list is at its top and the controls above it
+    // stop moving, as the user scrolls back to them.
+    void wheelToTheListsTop()
+    {
+        QAbstractItemView *list = candidates();
+        QWidget *chip = find(QStringLiteral("riskChip-Safe"));
+        ASSERT_TRUE(list && chip);
+        const QScrollBar *scroll = list->verticalScrollBar();
+        for (int turn = 0; turn < 60; ++turn) {
+            const QRect before = GeometryWalk::inWindow(chip);
+            const bool atTop = scroll->value() == scroll->minimum();
+            turnWheel(list->viewport(), -1);
+            settle();
+            if (atTop && scroll->value() == scroll->minimum() && GeometryWalk::inWindow(chip) == before)
+                return;
+        }
+        FAIL() << "the list never came back to its top";
+    }
+    // What the plan bar lies on, and what is drawn squeezed above the list.
+    QStringList coveredOrSqueezed() const
+    {
+        QWidget *screen = lookup(QStringLiteral("debloatScreen"));
+        auto *fold = screen ? firstShown<ScrollAwayHeader>(screen) : nullptr;
+        if (!fold)
+            return {QStringLiteral("no controls above the list")};
+        return GeometryWalk::underPanel(mainWindow(), lookup<DeckPanel>(QStringLiteral("debloatPlanBar")))
+            + GeometryWalk::squeezed(fold->content());
+    }
+
     // Opens the review of a plan of one (the bar may still be sliding in) and confirms it.
     void disableThePlanOfOne(QWidget *review)
     {
@@ -291,5 +352,128 @@ TEST_F(SmallestWindowDebloatRoad, ARunPlanTakesItsBarAndItsBadgeAway)
     EXPECT_TRUE(findAll(QStringLiteral("debloatPlanBar")).isEmpty());
     EXPECT_EQ(sidebarBadge(), std::nullopt);
 }
+
+// One safe candidate ticked and the list back at its top, as the user scrolls it: the plan bar
+// lies on none of the controls above the list, and "Выбрать все безопасные" and "Снять выбор"
+// take their clicks: the plan takes every safe system candidate, then empties.
+TEST_F(SmallestWindowDebloatRoad, TheSelectionButtonsAboveTheListAreNeverUnderThePlanBar)
+{
+    goTo(AppRoute::debloat);
+    QString ticked;
+    tickASafeCandidate(&ticked);
+    if (HasFatalFailure())
+        return;
+    wheelToTheListsTop();
+    if (HasFatalFailure())
+        return;
+    QStringList faults = coveredOrSqueezed();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+
+    // The ticked one stays in the plan, whether the system's or the user's.
+    const int planned = safeSystemCandidates()
+        + (phonePackage(ticked).value(QStringLiteral("system")).toBool() ? 0 : 1);
+    ASSERT_GT(planned, 1);
+    QWidget *bar = find(QStringLiteral("debloatPlanBar"));
+    click(find(QStringLiteral("Выбрать все безопасные")));
+    const QString counted = QStringLiteral("%1 приложений в плане").arg(planned);
+    EXPECT_TRUE(eventually([&] { return shownTexts({}, bar).contains(counted); }))
+        << "expected \"" << counted.toStdString() << "\": " << shownTexts({}, bar).join(QStringLiteral(" | ")).toStdString();
+    settle();
+    faults = coveredOrSqueezed();
+    EXPECT_TRUE(faults.isEmpty()) << "with the plan grown:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+
+    click(find(QStringLiteral("Снять выбор")));
+    EXPECT_TRUE(eventually([&] { return findAll(QStringLiteral("debloatPlanBar")).isEmpty(); })) << "the plan empties";
+}
+
+// The sizes at which the Debloat screen is used, the smallest first.
+const QSize kDebloatSizes[] = {MainWindow::kMinimumSize, QSize(1020, 700), QSize(1100, 700), MainWindow::kDefaultSize};
+
+class DebloatSizesRoad : public DebloatRoad, public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize windowSize() const override { return GetParam(); }
+
+    void keepPicture(const QString &step) const
+    {
+        const QString folder = QStringLiteral(KESTREL_BUILD_DIR "/screenshots/road");
+        QDir().mkpath(folder);
+        mainWindow()->grab().save(QStringLiteral("%1/debloat-plan-%2-%3x%4.png")
+                                      .arg(folder, step)
+                                      .arg(GetParam().width())
+                                      .arg(GetParam().height()));
+    }
+};
+
+// With a plan out, at each size: the list back at its top, one and two turns of the wheel down
+// from there, the list scrolled further, the window narrowed while it is, and each control above
+// the list reached backwards with Shift+Tab. At every step the plan bar lies on no control, and
+// the controls above the list are drawn whole: moved up out of view, never squeezed. A control
+// taking the focus shows whole.
+TEST_P(DebloatSizesRoad, ThePlanBarCoversNoControlAndTheControlsMoveAwayWhole)
+{
+    const std::string size = std::to_string(GetParam().width()) + "x" + std::to_string(GetParam().height());
+    const auto check = [&](const std::string &step) {
+        const QStringList faults = coveredOrSqueezed();
+        EXPECT_TRUE(faults.isEmpty()) << step << " at " << size << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+        keepPicture(QString::fromStdString(step).section(QLatin1Char(':'), 0, 0).replace(QLatin1Char(' '), QLatin1Char('-')));
+    };
+    goTo(AppRoute::debloat);
+    tickASafeCandidate();
+    if (HasFatalFailure())
+        return;
+    QAbstractItemView *list = candidates();
+    ASSERT_TRUE(list->hasFocus()) << "the click on a row focuses the list";
+    wheelToTheListsTop();
+    if (HasFatalFailure())
+        return;
+    check("the list at its top");
+    for (const char *step : {"one turn down", "two turns down"}) {
+        turnWheel(list->viewport(), 1);
+        settle();
+        check(step);
+    }
+    for (int turn = 0; turn < 40 && list->verticalScrollBar()->value() == 0; ++turn) {
+        turnWheel(list->viewport(), 1);
+        settle();
+    }
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    check("the list scrolled");
+
+    auto *fold = firstShown<ScrollAwayHeader>(find(QStringLiteral("debloatScreen")));
+    ASSERT_TRUE(fold);
+    if (GetParam().width() > MainWindow::kMinimumSize.width()) {
+        const bool out = fold->height() == 0;
+        resizeWindow(QSize(std::max(MainWindow::kMinimumSize.width(), GetParam().width() - 280), GetParam().height()));
+        settle();
+        check("narrowed while the list is scrolled");
+        if (out)
+            EXPECT_EQ(fold->height(), 0) << "out of view above a scrolled list, the controls stay out";
+    }
+
+    // Backwards from the list (past the plan bar's button) through the controls above it.
+    QStringList reached;
+    for (int press = 0; press < 16; ++press) {
+        key(Qt::Key_Backtab);
+        settle();
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || !fold->isAncestorOf(focused)) {
+            if (!reached.isEmpty())
+                break;
+            continue;
+        }
+        reached << GeometryWalk::describe(focused);
+        EXPECT_EQ(GeometryWalk::shownPart(focused), GeometryWalk::inWindow(focused))
+            << GeometryWalk::describe(focused).toStdString() << " takes the focus out of view";
+        check("focused: " + GeometryWalk::describe(focused).toStdString());
+    }
+    EXPECT_TRUE(reached.contains(GeometryWalk::describe(find(QStringLiteral("Снять выбор")))))
+        << "Shift+Tab from the list reached " << reached.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DebloatSizesRoad, ::testing::ValuesIn(kDebloatSizes),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "core/AppModel.h"
 #include "design/DeckSearchField.h"
+#include "design/FilterChip.h"
 
 #include <QAbstractItemView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -140,6 +142,95 @@ TEST_F(SearchRoad, EverySearchFieldsCrossBringsTheWholeListBack)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The Applications count, "Показано N из M", as shown and read: {N, M}, or {-1, -1} when none.
+std::pair<int, int> shownOfTotal(const QStringList &texts)
+{
+    static const QRegularExpression count(QStringLiteral("^Показано (\\d+) из (\\d+)"));
+    for (const QString &text : texts)
+        if (const QRegularExpressionMatch m = count.match(text); m.hasMatch())
+            return {m.captured(1).toInt(), m.captured(2).toInt()};
+    return {-1, -1};
+}
+
+class RiskLevelsRoad : public SearchRoad {
+protected:
+    std::pair<int, int> applicationsCount() const { return shownOfTotal(shownTexts(QStringLiteral("Показано "))); }
+    QAbstractItemView *packageList() const
+    {
+        QWidget *screen = lookup(QStringLiteral("applications"));
+        return screen ? lookup<QAbstractItemView>(QStringLiteral("packageList"), screen) : nullptr;
+    }
+    // Settings' "Показывать уровень риска", flipped as the user does (scrolled into view first),
+    // then back to Applications.
+    void flipRiskLevels(bool shown)
+    {
+        goTo(AppRoute::settings);
+        // The switch, not its row, which is read aloud by the same name.
+        QAbstractButton *toggle = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            for (QWidget *w : findAll(QStringLiteral("Показывать уровень риска")))
+                if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    toggle = button;
+            return toggle != nullptr;
+        }));
+        for (QWidget *p = toggle->parentWidget(); p; p = p->parentWidget())
+            if (auto *page = qobject_cast<QScrollArea *>(p)) {
+                page->ensureWidgetVisible(toggle);
+                QCoreApplication::processEvents();
+                break;
+            }
+        ASSERT_NE(toggle->isChecked(), shown);
+        click(toggle);
+        ASSERT_TRUE(eventually([&] { return toggle->isChecked() == shown; }, 10000));
+        settle();
+        goTo(AppRoute::applications);
+    }
+};
+
+// "Safe" turned on in Applications, then the risk levels hidden in Settings: back in Applications
+// no chip shows the filter, so none is in force: every package is listed and counted, and no
+// "Сбросить" offers to undo a filter the user cannot see. Shown again (from the screen's menu),
+// the chip comes back lit and filters as before.
+TEST_F(RiskLevelsRoad, ARiskFilterHiddenWithTheRiskLevelsFiltersNothing)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] {
+        const auto [shown, total] = applicationsCount();
+        return packageList() && total > 1 && shown == total && rowTexts(packageList()).size() == total;
+    })) << "the whole list at first";
+    settle();
+    const int total = applicationsCount().second;
+
+    click(find(QStringLiteral("Safe")));
+    int safe = 0;
+    ASSERT_TRUE(eventually([&] {
+        safe = applicationsCount().first;
+        return safe > 0 && safe < total && rowTexts(packageList()).size() == safe;
+    })) << "\"Safe\" filters the list";
+    settle();
+
+    flipRiskLevels(false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(eventually([&] {
+        return packageList() && applicationsCount() == std::pair(total, total)
+            && rowTexts(packageList()).size() == total;
+    })) << "shown " << applicationsCount().first << " of " << applicationsCount().second << ", "
+        << (packageList() ? rowTexts(packageList()).size() : 0) << " rows, of " << total;
+    settle();
+    EXPECT_TRUE(findAll(QStringLiteral("Safe")).isEmpty()) << "the risk chips are hidden";
+    EXPECT_TRUE(findAll(QStringLiteral("Сбросить")).isEmpty()) << "no filter to reset is shown";
+
+    // Shown again from the screen's own menu, while the list is on screen.
+    click(find(QStringLiteral("sortMenu")));
+    chooseInMenu(QStringLiteral("Показывать уровень риска"));
+    EXPECT_TRUE(eventually([&] {
+        auto *chip = qobject_cast<FilterChip *>(lookup(QStringLiteral("Safe")));
+        return chip && chip->isOn() && applicationsCount() == std::pair(safe, total)
+            && rowTexts(packageList()).size() == safe;
+    })) << "the chip comes back lit and filters: shown " << applicationsCount().first << " of " << total;
 }
 
 } // namespace

@@ -63,7 +63,8 @@ TEST(PackageListFilter, SortOrdersAndDirections)
     for (const Case &c : cases) {
         h->sortOrder.set(c.sort);
         h->sortAscending.set(c.ascending);
-        EXPECT_EQ(names(h->displayedPackages()), c.expected) << rawValue(c.sort).toStdString() << " " << c.ascending;
+        EXPECT_EQ(names(h->displayedPackages(true)), c.expected)
+            << rawValue(c.sort).toStdString() << " " << c.ascending;
     }
 }
 
@@ -72,32 +73,56 @@ TEST(PackageListFilter, FiltersWorkTogether)
     ModelHarness h;
     h->packages.set(catalogue());
     h->searchText.set(QStringLiteral("  \n"));
-    EXPECT_FALSE(h->hasActiveFilters());
-    EXPECT_EQ(h->displayedPackages().size(), 6);
+    EXPECT_FALSE(h->hasActiveFilters(true));
+    EXPECT_EQ(h->displayedPackages(true).size(), 6);
 
     h->searchText.set(QStringLiteral(" GOOGLE "));
-    EXPECT_EQ(names(h->displayedPackages()), (QStringList{"com.google.android.gms", "com.google.android.youtube"}));
+    EXPECT_EQ(names(h->displayedPackages(true)), (QStringList{"com.google.android.gms", "com.google.android.youtube"}));
     h->searchText.set(QStringLiteral("камер")); // the label only
-    EXPECT_EQ(names(h->displayedPackages()), QStringList{"com.android.camera2"});
+    EXPECT_EQ(names(h->displayedPackages(true)), QStringList{"com.android.camera2"});
 
     h->searchText.set(QStringLiteral("o"));
     h->packageFilter.set(PackageFilter::system);
     h->toggleStateFilter(PackageState::enabled);
     h->toggleStateFilter(PackageState::disabled);
     h->toggleRiskFilter(RemovalRisk::critical);
-    EXPECT_EQ(names(h->displayedPackages()), (QStringList{"com.google.android.gms", "com.android.launcher3"}));
+    EXPECT_EQ(names(h->displayedPackages(true)), (QStringList{"com.google.android.gms", "com.android.launcher3"}));
     h->toggleStateFilter(PackageState::disabled);
-    EXPECT_EQ(names(h->displayedPackages()), QStringList{"com.android.launcher3"});
+    EXPECT_EQ(names(h->displayedPackages(true)), QStringList{"com.android.launcher3"});
     h->toggleStateFilter(PackageState::disabled);
     EXPECT_EQ(h->stateFilters(), (QSet<PackageState>{PackageState::enabled, PackageState::disabled}));
 
     h->sortOrder.set(PackageSort::size);
-    EXPECT_TRUE(h->hasActiveFilters());
+    EXPECT_TRUE(h->hasActiveFilters(true));
     h->clearFilters();
-    EXPECT_FALSE(h->hasActiveFilters());
+    EXPECT_FALSE(h->hasActiveFilters(true));
     EXPECT_EQ(h->sortOrder(), PackageSort::size);
     EXPECT_EQ(h->searchText(), QString());
-    EXPECT_EQ(h->displayedPackages().size(), 6);
+    EXPECT_EQ(h->displayedPackages(true).size(), 6);
+}
+
+// With the risk levels hidden the user can neither see nor change the risk filters: they hide
+// nothing, count as no filter and go into no saved filter. They are kept, and in force again
+// once the levels are shown.
+TEST(PackageListFilter, RiskFiltersAreOutOfForceWhileTheRiskLevelsAreHidden)
+{
+    ModelHarness h;
+    h->packages.set(catalogue());
+    h->toggleRiskFilter(RemovalRisk::critical);
+    const QStringList critical{"com.google.android.gms", "com.android.launcher3"};
+    EXPECT_EQ(names(h->displayedPackages(true)), critical);
+    EXPECT_TRUE(h->hasActiveFilters(true));
+    EXPECT_EQ(h->savedFilter(QStringLiteral("f"), true).risks, QList<int>{rawValue(RemovalRisk::critical)});
+
+    EXPECT_EQ(h->displayedPackages(false).size(), 6);
+    EXPECT_FALSE(h->hasActiveFilters(false));
+    EXPECT_TRUE(h->savedFilter(QStringLiteral("f"), false).risks.isEmpty());
+    h->packageFilter.set(PackageFilter::system);
+    EXPECT_TRUE(h->hasActiveFilters(false)) << "the filters still shown count";
+    EXPECT_EQ(h->displayedPackages(false).size(), 4);
+
+    EXPECT_EQ(h->riskFilters(), QSet<RemovalRisk>{RemovalRisk::critical});
+    EXPECT_EQ(names(h->displayedPackages(true)), critical);
 }
 
 TEST(PackageListFilter, CountsOverTheWholeCatalogue)

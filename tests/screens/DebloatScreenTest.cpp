@@ -505,9 +505,9 @@ bool wholeInView(const QWidget *w)
 // Where the window is short, the controls scroll away with the list: a turn of the wheel over
 // them or over the list first moves them out through the top edge while the list waits at its
 // top, then scrolls the list, which shows three candidates whole above the plan bar; back up,
-// the list reaches its top before the controls come back. A control that gets the focus comes
-// back into view. Where the controls and three rows fit, the controls stand and the wheel
-// scrolls only the list.
+// the list reaches its top before the controls come back, ending above the plan bar. A control
+// that gets the focus comes back into view. Where the controls and three rows fit, the controls
+// stand and the wheel scrolls only the list.
 TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
 {
     DebloatFixture f(false);
@@ -523,12 +523,16 @@ TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
     QWidget *chip = f.view->riskChips().first();
     const int chipTop = topOf(chip, f.view.get());
     ASSERT_LT(wholeRowsInView(f.view.get()), 3) << "the controls leave the list no room at first";
-    EXPECT_EQ(fold->away(), 0);
+    // They end above the bar's panel, standing away no further than that takes.
+    const int panelTop = bar->mapTo(f.view.get(), bar->panelRect().topLeft().toPoint()).y() - topOf(fold, f.view.get());
+    const int least = std::max(0, fold->contentHeight(fold->width()) - panelTop);
+    const int standing = fold->away();
+    EXPECT_NEAR(standing, least, 1);
 
     turnWheel(chip, 1);
     settle();
-    EXPECT_GT(fold->away(), 0);
-    EXPECT_EQ(topOf(chip, f.view.get()), chipTop - fold->away());
+    EXPECT_GT(fold->away(), standing);
+    EXPECT_EQ(topOf(chip, f.view.get()), chipTop - (fold->away() - standing));
     EXPECT_EQ(scroll->value(), 0);
     for (int turn = 0; turn < 40 && scroll->value() == 0; ++turn) {
         turnWheel(f.view->list()->viewport(), 1);
@@ -540,14 +544,14 @@ TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
     EXPECT_GE(wholeRowsInView(f.view.get()), 3);
 
     // Back up: the controls wait until the list is at its top.
-    for (int turn = 0; turn < 40 && fold->away() > 0; ++turn) {
+    for (int turn = 0; turn < 40 && fold->away() > standing; ++turn) {
         const int before = scroll->value();
         turnWheel(f.view->list()->viewport(), -1);
         settle();
         if (before > 0)
             EXPECT_EQ(fold->away(), fold->contentHeight(fold->width())) << "came back while the list was at " << before;
     }
-    EXPECT_EQ(fold->away(), 0);
+    EXPECT_EQ(fold->away(), standing);
     EXPECT_EQ(topOf(chip, f.view.get()), chipTop);
 
     // Keys scroll the list: the controls go; the focus on a control brings it back into view.
@@ -573,12 +577,12 @@ TEST(DebloatScreen, ControlsScrollAwayWithTheListWhereTheWindowIsShort)
     EXPECT_FALSE(fold->scrollsAway());
     EXPECT_EQ(fold->away(), 0);
     scroll->setValue(0);
-    const int standing = topOf(chip, f.view.get());
+    const int standingTop = topOf(chip, f.view.get());
     turnWheel(chip, 1);
     turnWheel(f.view->list()->viewport(), 1);
     settle();
     EXPECT_GT(scroll->value(), 0);
-    EXPECT_EQ(topOf(chip, f.view.get()), standing);
+    EXPECT_EQ(topOf(chip, f.view.get()), standingTop);
 }
 
 // The bar's life follows the selection. A screen made again while a plan is out (a theme

@@ -304,7 +304,7 @@ TEST(PackageList, SkeletonWhileTheFirstCatalogueLoadsThenRowsOrTheEmptyState)
     h->packageFilter.set(PackageFilter::system);
     reset->click();
     settle();
-    EXPECT_FALSE(h->hasActiveFilters());
+    EXPECT_FALSE(h->hasActiveFilters(true));
     EXPECT_EQ(pane->overlay(), PackageListPane::Overlay::none);
     busy.release();
 

@@ -183,14 +183,23 @@ TEST(SavedFilters, FilterBarCountsTheWholeCatalogueAndShowsResetWhileFiltering)
     EXPECT_EQ(bar->stateChip(PackageState::enabled)->count(), 4);
     EXPECT_TRUE(bar->resetButton()->isVisible());
 
-    // Hiding the risk chips keeps a risk filter in force, and "Сбросить" clears it.
+    // A risk filter hidden with the risk chips is out of force: the list is whole and no
+    // "Сбросить" offers to undo it. Shown again, it filters, and "Сбросить" clears it.
     h->packageFilter.set(PackageFilter::all);
     h->stateFilters.set({});
     bar->riskChip(RemovalRisk::critical)->click();
+    settle();
+    const QStringList critical = S({"com.android.systemui"});
+    EXPECT_EQ(h.shownNames(), critical);
     h.settings->showRiskColumn.set(false);
     settle();
     EXPECT_FALSE(bar->riskChip(RemovalRisk::critical)->isVisible());
-    EXPECT_EQ(h.shownNames(), S({"com.android.systemui"}));
+    EXPECT_EQ(h.shownNames().size(), 6);
+    EXPECT_FALSE(bar->resetButton()->isVisible());
+    h.settings->showRiskColumn.set(true);
+    settle();
+    EXPECT_TRUE(bar->riskChip(RemovalRisk::critical)->isOn());
+    EXPECT_EQ(h.shownNames(), critical);
     EXPECT_TRUE(bar->resetButton()->isVisible());
     bar->resetButton()->click();
     settle();

@@ -6,6 +6,7 @@
 
 #include "design/FlowLayout.h"
 #include "design/Hairline.h"
+#include "design/Panel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace GeometryWalk {
 
@@ -119,6 +121,60 @@ inline QStringList cutTexts(QWidget *window)
 
 // Both of the above: what a person would see wrong in a shown window.
 inline QStringList seenFaults(QWidget *window) { return problems(window) + cutTexts(window); }
+
+// The part of `w` a person sees: what every ancestor up to its window leaves of it.
+inline QRect shownPart(const QWidget *w)
+{
+    QRect shown = inWindow(w);
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        shown &= inWindow(p);
+    return shown & w->window()->rect();
+}
+
+// The controls that a panel floating over the window's content lies on, where they cannot be
+// pressed: shown (some part of them in view), not the panel's own, and not a list, whose rows
+// scroll out from under it.
+inline QStringList underPanel(QWidget *window, const DeckPanel *panel)
+{
+    QStringList found;
+    if (!panel || !panel->isVisible())
+        return found;
+    const QRect card = panel->panelRect().translated(panel->mapTo(window, QPoint(0, 0))).toAlignedRect();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || !isControl(w) || qobject_cast<QAbstractItemView *>(w)
+            || panel->isAncestorOf(w) || insideViewport(w))
+            continue;
+        const QRect shown = shownPart(w);
+        if (!shown.isEmpty() && shown.intersects(card))
+            found << QStringLiteral("%1 at %2,%3 %4×%5 lies under the floating %6")
+                         .arg(describe(w)).arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                         .arg(describe(panel));
+    }
+    return found;
+}
+
+// What is drawn squeezed inside `root` (`root` itself may be cut: scrolled, moved out of view): a
+// shown widget under it that its parent cuts, or two shown siblings on top of each other.
+inline QStringList squeezed(const QWidget *root)
+{
+    QStringList found;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || w->width() <= 0 || w->height() <= 0)
+            continue;
+        const QRect at = w->geometry();
+        if (!QRect(QPoint(0, 0), w->parentWidget()->size()).contains(at))
+            found << QStringLiteral("%1 at %2,%3 %4×%5 is cut by %6 of %7×%8")
+                         .arg(describe(w)).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                         .arg(describe(w->parentWidget())).arg(w->parentWidget()->width()).arg(w->parentWidget()->height());
+        for (const QObject *sibling : w->parentWidget()->children()) {
+            auto *other = qobject_cast<const QWidget *>(sibling);
+            if (other && std::less<const QWidget *>()(other, w) && other->isVisible() && !other->isWindow() && !other->size().isEmpty()
+                && other->geometry().intersects(at))
+                found << QStringLiteral("%1 and %2 overlap").arg(describe(other), describe(w));
+        }
+    }
+    return found;
+}
 
 // The shown items of the layout that `w` stands in, on the line of `w` and `w` left out, from left
 // to right.

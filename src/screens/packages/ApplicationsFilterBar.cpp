@@ -112,13 +112,13 @@ void ApplicationsFilterBar::refresh()
         it.value()->setCount(stateCounts.value(it.key()));
         it.value()->setOn(m_model->stateFilters().contains(it.key()));
     }
-    // Hiding the risk chips leaves the risk filters in force.
+    // Hidden with their chips, the risk filters are out of force until the chips are back.
     const bool risks = m_settings->showRiskColumn();
     for (auto it = m_riskChips.cbegin(); it != m_riskChips.cend(); ++it) {
         it.value()->setVisible(risks);
         it.value()->setOn(m_model->riskFilters().contains(it.key()));
     }
-    m_reset->setVisible(m_model->hasActiveFilters());
+    m_reset->setVisible(m_model->hasActiveFilters(risks));
 }
 
 void ApplicationsFilterBar::rebuildSavedMenu()

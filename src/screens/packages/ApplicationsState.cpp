@@ -2,6 +2,7 @@
 
 #include "bridge/Bytes.h"
 #include "core/AppModel.h"
+#include "core/AppSettings.h"
 #include "design/ShownText.h"
 
 #include "screenkit/ViewUpdates.h"
@@ -18,7 +19,8 @@ bool sameIcon(const std::optional<QByteArray> &a, const std::optional<QByteArray
 
 } // namespace
 
-ApplicationsState::ApplicationsState(AppModel *model, QObject *parent) : Observable(parent), m_model(model)
+ApplicationsState::ApplicationsState(AppModel *model, AppSettings *settings, QObject *parent)
+    : Observable(parent), m_model(model), m_settings(settings)
 {
     m_listModel = new ListModelAdapter<PackageRow>(
         rows,
@@ -38,13 +40,14 @@ ApplicationsState::ApplicationsState(AppModel *model, QObject *parent) : Observa
                                      m_pending.start();
                                  }); },
                                  m_model->displayedPackagesInputs());
+    m_settings->observe(m_settings->showRiskColumn, this, [this] { m_pending.start(); });
     refreshNow();
 }
 
 void ApplicationsState::refreshNow()
 {
     m_pending.stop();
-    const QList<AndroidPackage> shown = m_model->displayedPackages();
+    const QList<AndroidPackage> shown = m_model->displayedPackages(m_settings->showRiskColumn());
     if (sameRows(rows(), shown))
         return;
     QList<PackageRow> next;

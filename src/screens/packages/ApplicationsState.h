@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class AppModel;
+class AppSettings;
 
 // One row of the Applications list. Rows are compared by what they show (see sameRows), not
 // by their icon bytes, so the list has no equality of its own.
@@ -18,14 +19,15 @@ struct PackageRow {
 
 // What the Applications screen keeps across rebuilds (kept in the window's ScreenMemory): the
 // rows the model's search, filters and sort let through, as a list model for the view, and the
-// save-filter sheet's state. The rows follow the model's inputs of the displayed list; a burst
-// of changes (a saved filter sets four of them) is one update.
+// save-filter sheet's state. The rows follow the model's inputs of the displayed list and the
+// setting that shows the risk levels; a burst of changes (a saved filter sets four of them) is
+// one update.
 class ApplicationsState : public Observable {
     Q_OBJECT
 public:
     enum Role { PackageNameRole = Qt::UserRole + 1 };
 
-    explicit ApplicationsState(AppModel *model, QObject *parent = nullptr);
+    ApplicationsState(AppModel *model, AppSettings *settings, QObject *parent = nullptr);
 
     PublishedList<PackageRow> rows{this};
     Published<bool> showSaveFilter{this, false};
@@ -47,6 +49,7 @@ public:
 
 private:
     AppModel *m_model;
+    AppSettings *m_settings;
     ListModelAdapter<PackageRow> *m_listModel;
     QHash<QString, int> m_rowOfName;
     QTimer m_pending;

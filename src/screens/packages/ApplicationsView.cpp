@@ -50,8 +50,8 @@ ApplicationsView::ApplicationsView(AppModel *model, AppSettings *settings, Scree
     : QWidget(parent), m_model(model), m_settings(settings)
 {
     setObjectName(QStringLiteral("applications"));
-    m_state = memory->obtain<ApplicationsState>(QStringLiteral("applications"),
-                                                [model] { return new ApplicationsState(model); });
+    m_state = memory->obtain<ApplicationsState>(
+        QStringLiteral("applications"), [model, settings] { return new ApplicationsState(model, settings); });
     m_state->refreshNow();
 
     // Header controls: search, sort and density, install and export, refresh.

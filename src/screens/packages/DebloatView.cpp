@@ -161,8 +161,8 @@ QWidget *DebloatView::buildListArea()
     coverLayout->setContentsMargins(0, 0, 0, 0);
     m_emptyCover->hide();
 
-    // Over the column, not only the list: where the controls have not scrolled away from a short
-    // list, the bar covers their lower part rather than being cut by them.
+    // Over the column, not only the list, which may be too short to hold it; the controls above
+    // the list end above it (see placeOverlays).
     m_planBar = new DebloatPlanBar(m_column);
     m_planBar->hide();
     // Rows under the bar's shadow stay within reach.
@@ -301,6 +301,10 @@ void DebloatView::placeOverlays()
     // Short of room for the controls and three rows above the resting bar, the controls scroll away.
     const int room = column.height() - m_controlsFold->contentHeight(column.width());
     m_controlsFold->setScrollsAway(room < kRowsKeptInView * DebloatRowDelegate::rowHeight() + reach);
+    // Nor do they stand under the bar where they cannot be pressed: they end above its panel.
+    m_controlsFold->setFloatingBarTop(m_planBar->isHidden()
+                                          ? std::nullopt
+                                          : std::optional(int(std::floor(top)) - m_controlsFold->y()));
 }
 
 void DebloatView::toggleRow(const QModelIndex &index)

@@ -64,7 +64,7 @@ void SaveFilterSheet::save()
     if (!isNameUsable(name))
         return;
     QList<SavedFilter> filters = m_settings->savedFilters();
-    filters.append(m_model->savedFilter(name));
+    filters.append(m_model->savedFilter(name, m_settings->showRiskColumn()));
     m_settings->savedFilters.set(filters);
     accept();
 }
