@@ -1,6 +1,10 @@
 #include "WrappingListView.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -21,6 +25,52 @@ QRect WrappingListView::visualRect(const QModelIndex &index) const
         }
     }
     return rect;
+}
+
+void WrappingListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QRect area = viewport()->rect();
+    const QRect rect = visualRect(index);
+    if (hint != EnsureVisible || !index.isValid() || rect.height() <= area.height()) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    // QListView would bring its top into view, a jump of thousands of lines from where the user
+    // clicked. A part already in view stays; one out of view comes in from the side it lies on.
+    QScrollBar *bar = verticalScrollBar();
+    if (rect.bottom() < area.top())
+        bar->setValue(bar->value() + rect.bottom() - area.bottom());
+    else if (rect.top() > area.bottom())
+        bar->setValue(bar->value() + rect.top() - area.top());
+}
+
+void WrappingListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (page && event->modifiers() == Qt::NoModifier && turnPageOfCurrentRow(event->key() == Qt::Key_PageUp)) {
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool WrappingListView::turnPageOfCurrentRow(bool up)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    const QRect area = viewport()->rect();
+    const QRect rect = visualRect(current);
+    if (rect.height() <= area.height() || !rect.intersects(area))
+        return false;
+    // Past its edge the key goes on to the next row, as for any other.
+    const int left = up ? area.top() - rect.top() : rect.bottom() - area.bottom();
+    if (left <= 0)
+        return false;
+    QScrollBar *bar = verticalScrollBar();
+    const int step = std::min(bar->pageStep(), left);
+    bar->setValue(bar->value() + (up ? -step : step));
+    return true;
 }
 
 void WrappingListView::resizeEvent(QResizeEvent *event)

@@ -14,13 +14,22 @@
 // of more than 32,767 pixels (an output of thousands of lines) would be painted, hit by the
 // mouse and scrolled to as if it ended there, though it is laid out whole. Such a row's rect
 // takes its height from its delegate.
+//
+// A row taller than the viewport is read by scrolling through it, as a page of text: making it
+// current (a click on one of its lines, a key) leaves the part in view where it stands, and the
+// page keys turn its pages while it goes on that way.
 class WrappingListView : public QListView {
     Q_OBJECT
 public:
     explicit WrappingListView(QWidget *parent = nullptr);
 
     QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool turnPageOfCurrentRow(bool up);
 };

@@ -412,6 +412,11 @@ TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
     const QStringList above = drawnLines(output);
     EXPECT_EQ(pageOfNumbers(above, {}, page).toStdString(), "");
     EXPECT_TRUE(!above.isEmpty() && above.last().toInt() < 20000 && above.last().toInt() > 19000) << above.join(' ').toStdString();
+    // A click on a line there picks the output where it stands: the list would have brought
+    // another part of it into view.
+    click(output->viewport(), output->viewport()->rect().center());
+    settle();
+    EXPECT_EQ(drawnLines(output), above) << "a click moved the view";
 
     // The thumb dragged to the middle of the bar: lines from the middle of the output.
     QScrollBar *bar = output->verticalScrollBar();
@@ -422,6 +427,21 @@ TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
     EXPECT_EQ(pageOfNumbers(middle, {}, page).toStdString(), "");
     EXPECT_TRUE(!middle.isEmpty() && middle.first().toInt() > 5000 && middle.last().toInt() < 15000)
         << middle.join(' ').toStdString();
+
+    // The page keys turn the output's pages (the list would go to a row a page away, here the
+    // output's first line).
+    key(Qt::Key_PageUp);
+    settle();
+    const QStringList previous = drawnLines(output);
+    EXPECT_EQ(pageOfNumbers(previous, {}, page).toStdString(), "");
+    const int linesOfPage = output->viewport()->height() / bar->singleStep();
+    EXPECT_TRUE(!previous.isEmpty() && !middle.isEmpty()
+                && std::abs(middle.first().toInt() - previous.first().toInt() - linesOfPage) <= 2)
+        << "a page up from " << middle.join(' ').left(40).toStdString() << " shows "
+        << previous.join(' ').left(40).toStdString();
+    key(Qt::Key_PageDown);
+    settle();
+    EXPECT_EQ(drawnLines(output), middle) << "a page down comes back";
 }
 
 } // namespace

@@ -596,6 +596,48 @@ TEST(ConsoleRows, AnOutputOfAnyLengthIsDrawnWhereverItIsScrolled)
     }
 }
 
+// A row taller than the view is read where it stands: a row made current (the list scrolls to it
+// after a click on one of its lines, or after a key) keeps the part in view, and the page keys
+// turn its pages until its edge, then go on to the row beyond. The list would have brought
+// another part of a long output into view, thousands of lines away from the line clicked.
+TEST(ConsoleRows, ARowTallerThanTheViewIsReadWhereItStands)
+{
+    ConsoleScreenHarness c;
+    ConsoleTranscriptView *view = c.transcript();
+    QScrollBar *bar = view->verticalScrollBar();
+    const int count = 20000;
+    c->consoleEntries.append({outputEntry(QStringLiteral("shell $ seq 1 20000"), ConsoleEntryKind::command),
+                              outputEntry(seqOutput(count)),
+                              outputEntry(QStringLiteral("[команда завершена]"), ConsoleEntryKind::system)},
+                             kConsoleTranscriptLimit);
+    settle();
+    const QModelIndex output = view->model()->index(2, 0);
+    ASSERT_EQ(view->transcript()->entryAt(2).text, seqOutput(count));
+    const int page = bar->pageStep();
+    ASSERT_GT(view->visualRect(output).height(), 10 * page);
+
+    for (const qreal at : {0.05, 0.5, 0.95}) {
+        SCOPED_TRACE(at);
+        bar->setValue(int(bar->maximum() * at));
+        settle();
+        const int value = bar->value();
+        view->setCurrentIndex(output); // as a click on one of its lines makes it current
+        view->scrollTo(output);
+        EXPECT_EQ(bar->value(), value);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        EXPECT_EQ(bar->value(), value - page);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        EXPECT_EQ(bar->value(), value);
+        EXPECT_EQ(view->currentIndex(), output);
+    }
+
+    // At its first line the page key goes on to the row before, the command.
+    bar->setValue(view->visualRect(output).top() + bar->value());
+    settle();
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+}
+
 TEST(ConsoleRows, SelectedRowsCopyAndARowOpensItsTextToSelectAPart)
 {
     FakeDesktop desktop;
