@@ -1,4 +1,5 @@
 #include "AppTest.h"
+#include "GeometryWalk.h"
 #include "FakeDesktop.h"
 #include "PaintedText.h"
 #include "WidgetTestSupport.h"
@@ -428,8 +429,17 @@ TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
     EXPECT_TRUE(!middle.isEmpty() && middle.first().toInt() > 5000 && middle.last().toInt() < 15000)
         << middle.join(' ').toStdString();
 
-    // The page keys turn the output's pages (the list would go to a row a page away, here the
-    // output's first line).
+    // A click on a line there, and the page keys turn the output's pages (the list would go to a
+    // row a page away, here the output's first line).
+    click(output->viewport(), output->viewport()->rect().center());
+    settle();
+    EXPECT_EQ(drawnLines(output), middle) << "a click moved the view";
+    const auto where = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return "; the focus is on " + (focus ? GeometryWalk::describe(focus).toStdString() : std::string("nothing"))
+            + ", the current row is " + std::to_string(output->currentIndex().row()) + " of "
+            + std::to_string(output->model()->rowCount());
+    };
     key(Qt::Key_PageUp);
     settle();
     const QStringList previous = drawnLines(output);
@@ -438,7 +448,7 @@ TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
     EXPECT_TRUE(!previous.isEmpty() && !middle.isEmpty()
                 && std::abs(middle.first().toInt() - previous.first().toInt() - linesOfPage) <= 2)
         << "a page up from " << middle.join(' ').left(40).toStdString() << " shows "
-        << previous.join(' ').left(40).toStdString();
+        << previous.join(' ').left(40).toStdString() << where();
     key(Qt::Key_PageDown);
     settle();
     EXPECT_EQ(drawnLines(output), middle) << "a page down comes back";
