@@ -17,6 +17,26 @@ using ScreenDialogs::alert;
 using ScreenDialogs::confirmation;
 using ScreenDialogs::wasConfirmed;
 
+namespace {
+
+// An alert titled `title` while `message` holds a text; closing it clears the text.
+DialogPresenter *alertOver(AppModel *model, Published<std::optional<QString>> &message, const QString &title,
+                           QWidget *host, QObject *owner)
+{
+    auto *presenter = new DialogPresenter(
+        host, {.identity = [&message] { return message(); },
+               .build = [&message, title](QWidget *parent) -> QDialog * {
+                   return alert(parent, title, ConfirmationTexts::alertMessage(message()));
+               },
+               .dismissed = [&message](QDialog *, int) { message.set(std::nullopt); },
+               .afterDismissal = {}});
+    model->observe(message, owner, [presenter] { presenter->sync(); });
+    presenter->sync();
+    return presenter;
+}
+
+} // namespace
+
 AppDialogs::AppDialogs(AppModel *model, QWidget *host) : QObject(host), m_model(model)
 {
     m_debloatReview = new DialogPresenter(
@@ -54,16 +74,8 @@ AppDialogs::AppDialogs(AppModel *model, QWidget *host) : QObject(host), m_model(
     model->observe(model->pendingAction, this, [this] { m_packageAction->sync(); });
     m_packageAction->sync();
 
-    m_exportError = new DialogPresenter(
-        host, {.identity = [model]() -> std::optional<QString> { return model->packageExportErrorMessage(); },
-               .build = [model](QWidget *parent) -> QDialog * {
-                   return alert(parent, QStringLiteral("Выгрузка APK завершена с ошибками"),
-                                ConfirmationTexts::alertMessage(model->packageExportErrorMessage()));
-               },
-               .dismissed = [model](QDialog *, int) { model->packageExportErrorMessage.set(std::nullopt); },
-               .afterDismissal = {}});
-    model->observe(model->packageExportErrorMessage, this, [this] { m_exportError->sync(); });
-    m_exportError->sync();
+    m_exportError = alertOver(model, model->packageExportErrorMessage,
+                              QStringLiteral("Выгрузка APK завершена с ошибками"), host, this);
 
     // A preview is identified by its own id: another loaded file is a new presentation.
     m_presetPreview = new DialogPresenter(
@@ -99,27 +111,10 @@ AppDialogs::AppDialogs(AppModel *model, QWidget *host) : QObject(host), m_model(
     model->observe(model->pendingPresetExecution, this, [this] { m_presetExecution->sync(); });
     m_presetExecution->sync();
 
-    m_presetError = new DialogPresenter(
-        host, {.identity = [model]() -> std::optional<QString> { return model->presetErrorMessage(); },
-               .build = [model](QWidget *parent) -> QDialog * {
-                   return alert(parent, QStringLiteral("Пресет не загружен"),
-                                ConfirmationTexts::alertMessage(model->presetErrorMessage()));
-               },
-               .dismissed = [model](QDialog *, int) { model->presetErrorMessage.set(std::nullopt); },
-               .afterDismissal = {}});
-    model->observe(model->presetErrorMessage, this, [this] { m_presetError->sync(); });
-    m_presetError->sync();
+    m_presetError = alertOver(model, model->presetErrorMessage, QStringLiteral("Пресет не загружен"), host, this);
 
-    m_settingsProblem = new DialogPresenter(
-        host, {.identity = [model]() -> std::optional<QString> { return model->settingsProblem(); },
-               .build = [model](QWidget *parent) -> QDialog * {
-                   return alert(parent, QStringLiteral("Настройки не прочитаны"),
-                                ConfirmationTexts::alertMessage(model->settingsProblem()));
-               },
-               .dismissed = [model](QDialog *, int) { model->settingsProblem.set(std::nullopt); },
-               .afterDismissal = {}});
-    model->observe(model->settingsProblem, this, [this] { m_settingsProblem->sync(); });
-    m_settingsProblem->sync();
+    m_settingsProblem =
+        alertOver(model, model->settingsProblem, QStringLiteral("Настройки не прочитаны"), host, this);
 
     // The Permissions screen shows the same manager inline, so there the sheet is withdrawn.
     m_permissionManager = new DialogPresenter(
