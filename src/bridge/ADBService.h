@@ -103,6 +103,9 @@ public:
     static std::optional<qint64> parseScreenTimeout(const QString &output);
     // "adb connect" exits 0 also when it fails; only these words mean a link.
     static bool connectionEstablished(const CommandResult &result);
+    // "adb pair" exits 0 also when it fails ("Failed: Wrong password or connection was dropped.");
+    // only these words mean a pairing.
+    static bool pairingSucceeded(const CommandResult &result);
     static bool isValidScreenSize(const QString &size);
     static bool isValidKeyCode(const QString &keyCode);
     static bool isValidNetworkAddress(const QString &address);

@@ -75,6 +75,11 @@ bool ADBService::connectionEstablished(const CommandResult &result)
     return text.contains(QStringLiteral("connected to"));
 }
 
+bool ADBService::pairingSucceeded(const CommandResult &result)
+{
+    return result.succeeded() && result.combinedOutput().contains(QStringLiteral("Successfully paired to"));
+}
+
 std::optional<QString> ADBService::parseDeviceIPAddress(const QString &ipRouteOutput)
 {
     std::optional<QString> first;

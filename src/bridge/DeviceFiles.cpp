@@ -11,9 +11,12 @@
 
 namespace {
 
-// Writes kind, size, time and name of every entry, each followed by a NUL byte.
+// Writes kind, size, time and name of every entry, each followed by a NUL byte. A folder the
+// shell may enter but not read (/data without root) would list as empty: it fails without a
+// word instead, which the pane shows as Android's refusal.
 const char *const kListingScript =
     " || exit 1\n"
+    "[ -r . ] || exit 1\n"
     "for entry in ./* ./.[!.]* ./..?*; do\n"
     "    if [ ! -e \"$entry\" ] && [ ! -L \"$entry\" ]; then continue; fi\n"
     "    if [ -d \"$entry\" ]; then kind=d; else kind=f; fi\n"

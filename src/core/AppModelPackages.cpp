@@ -6,10 +6,12 @@
 
 namespace {
 
+// Named user 0: a listing that spans all users is refused whole ("Shell does not have permission
+// to access user 150") on phones with a Secure Folder or a work profile closed to debugging.
 QStringList listingArguments(const char *kindFlag)
 {
     return {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
-            QStringLiteral("-f"), QString::fromLatin1(kindFlag)};
+            QStringLiteral("-f"), QString::fromLatin1(kindFlag), QStringLiteral("--user"), QStringLiteral("0")};
 }
 
 } // namespace
@@ -52,8 +54,8 @@ QCoro::Task<void> AppModel::refreshPackages(bool forceMetadata)
     if (!isCurrentPackageRefresh(generation, serial))
         co_return; // a newer refresh or the reset owns the state now
 
-    appendLog(QStringLiteral("$ pm list packages -f -3"));
-    appendLog(QStringLiteral("$ pm list packages -f -s"));
+    appendLog(QStringLiteral("$ pm list packages -f -3 --user 0"));
+    appendLog(QStringLiteral("$ pm list packages -f -s --user 0"));
     for (const CommandResult *listing : {&userListing, &systemListing})
         if (!listing->succeeded())
             appendLog(listing->combinedOutput());

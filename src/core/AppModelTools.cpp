@@ -49,10 +49,11 @@ QCoro::Task<void> AppModel::pairWireless()
     // The code is a secret of the moment: never logged or shown.
     appendResult(QStringLiteral("adb pair ") + address, result);
     busy.release();
-    const QString output = result.combinedOutput();
-    record(result.succeeded() ? QStringLiteral("Сопряжение выполнено") : QStringLiteral("Сопряжение не удалось"),
-           output.isEmpty() ? address : output, result.succeeded());
-    if (!result.succeeded())
+    const QString output = result.combinedOutput().trimmed();
+    const bool paired = ADBService::pairingSucceeded(result);
+    record(paired ? QStringLiteral("Сопряжение выполнено") : QStringLiteral("Сопряжение не удалось"),
+           output.isEmpty() ? address : output, paired);
+    if (!paired)
         co_return;
     wirelessPairCode.set(QString());
     co_await refreshDevices();

@@ -9,7 +9,7 @@ QList<ConsoleFavorite> builtInConsoleFavorites()
         ConsoleFavorite(ConsoleMode::deviceShell, QStringLiteral("getprop ro.build.version.release")),
         ConsoleFavorite(ConsoleMode::deviceShell, QStringLiteral("dumpsys battery")),
         ConsoleFavorite(ConsoleMode::deviceShell, QStringLiteral("df -h /data")),
-        ConsoleFavorite(ConsoleMode::deviceShell, QStringLiteral("pm list packages -3")),
+        ConsoleFavorite(ConsoleMode::deviceShell, QStringLiteral("pm list packages -3 --user 0")),
         ConsoleFavorite(ConsoleMode::adb, QStringLiteral("devices -l")),
     };
 }

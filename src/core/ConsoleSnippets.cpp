@@ -27,8 +27,8 @@ const QList<ConsoleSnippet> &all()
             {device, QStringLiteral("Батарея"), QStringLiteral("dumpsys battery"), shell},
             {device, QStringLiteral("Свободное место"), QStringLiteral("df -h /data"), shell},
             {device, QStringLiteral("Время работы"), QStringLiteral("uptime"), shell},
-            {apps, QStringLiteral("Пользовательские пакеты"), QStringLiteral("pm list packages -3"), shell},
-            {apps, QStringLiteral("Отключённые пакеты"), QStringLiteral("pm list packages -d"), shell},
+            {apps, QStringLiteral("Пользовательские пакеты"), QStringLiteral("pm list packages -3 --user 0"), shell},
+            {apps, QStringLiteral("Отключённые пакеты"), QStringLiteral("pm list packages -d --user 0"), shell},
             // These two end with a space: the package name is typed straight after them.
             {apps, QStringLiteral("Путь к APK"), QStringLiteral("pm path "), shell},
             {apps, QStringLiteral("Подробности пакета"), QStringLiteral("dumpsys package "), shell},

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "design/DeckText.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTest>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -460,11 +462,56 @@ TEST_F(FilesRoad, AFolderBeingReadShowsNoneOfTheFolderBefore)
         return refresh && refresh->isEnabled();
     }, 10000))
         << "the pane stays busy after the refusal";
-    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("storage")));
     EXPECT_TRUE(eventually([&] {
-        return pathText(window, device) == QStringLiteral("/data") && rows(window, device).contains(QStringLiteral("local"));
+        return pathText(window, device) == QStringLiteral("/storage") && rows(window, device).contains(QStringLiteral("emulated"));
     })) << "the pane shows \"" << pathText(window, device).toStdString() << "\" over "
         << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    expectNoAlert();
+}
+
+// /data, which the shell may enter but not read, is said to be refused, never shown as an empty
+// folder; a folder that is empty says so; shared storage lists as before.
+TEST_F(FilesRoad, AFolderThePhoneWillNotLetBeReadIsNoEmptyFolder)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    const QString empty = deviceFolder + QStringLiteral("/Пусто");
+    ASSERT_TRUE(QDir().mkpath(phone->storagePath(empty)));
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, QStringLiteral("/"), {QStringLiteral("data"), QStringLiteral("storage")}));
+    const QStringList root = rows(window, device);
+
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("data")));
+    const QString refusal = QStringLiteral("Android не разрешил открыть /data");
+    QWidget *alert = nullptr;
+    ASSERT_TRUE(eventually([&] { return (alert = dialog()) != nullptr; })) << "no word of the refusal";
+    EXPECT_TRUE(shownTexts({}, alert).contains(refusal)) << describeTree(alert).toStdString();
+    EXPECT_TRUE(eventually([&] { return pathText(window, device) == QStringLiteral("/") && rows(window, device) == root; }))
+        << "after the refusal the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+        << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(paneSays(window, device, QStringLiteral("Папка пуста")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Закрыть")));
+    ASSERT_TRUE(eventually([&] { return dialog() == nullptr; }, 10000)) << "the alert stayed";
+    // A window manager gives the focus back to the window under a closed alert; the offscreen
+    // platform has none, so the road does what it would.
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, deviceFolder, {QStringLiteral("Пусто"), kDeviceDash}));
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("Пусто")));
+    EXPECT_TRUE(eventually([&] {
+        return pathText(window, device) == empty && rows(window, device).isEmpty()
+            && paneSays(window, device, QStringLiteral("Папка пуста"));
+    })) << "the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+        << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+    expectNoAlert();
+
+    ASSERT_NO_FATAL_FAILURE(
+        goToFolder(window, device, QStringLiteral("/sdcard"), {QStringLiteral("Road"), QStringLiteral("Download")}));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Объектов на Android: %1").arg(rows(window, device).size())));
     expectNoAlert();
 }
 

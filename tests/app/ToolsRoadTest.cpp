@@ -2,9 +2,12 @@
 #include "FakeTool.h"
 
 #include "core/AppModel.h"
+#include "design/DeckSegmented.h"
 #include "design/FilterChip.h"
 #include "design/InfoRow.h"
+#include "shell/SidebarView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +195,103 @@ TEST_F(FastbootRoad, ABootloaderNamedAndroidFastbootIsListedAndRead)
     })) << (variables() ? rowTexts(variables()).join(QLatin1Char('|')).toStdString() : "no variables shown");
     EXPECT_TRUE(tool.calls(QStringLiteral("fastboot")).contains(QStringList{
         QStringLiteral("-s"), QStringLiteral("HCY58uk5hm8Tp85DwGAj"), QStringLiteral("getvar"), QStringLiteral("all")}));
+}
+
+// adb 30 and later answer "pair" with text and exit status 0 whether or not they paired. The
+// application's adb is Debian's, but for "pair", which a script answers as such an adb does.
+class PairingRoad : public ToolsRoad {
+protected:
+    PairingRoad()
+    {
+        QFile script(adbTool());
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "here=$(dirname \"$0\")\n"
+                                    "if [ \"$1\" = pair ]; then printf '%s\\n' \"$*\" >>\"$here/pairs\"; "
+                                    "cat \"$here/answer\"; exit 0; fi\n"
+                                    "exec '%1' \"$@\"\n")
+                         .arg(AppTest::adbTool())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString adbTool() const override { return folder.filePath(QStringLiteral("adb")); }
+
+    void answerPairWith(const QString &line)
+    {
+        QFile answer(folder.filePath(QStringLiteral("answer")));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+        answer.write(line.toUtf8() + '\n');
+    }
+    int pairsAsked() const
+    {
+        QFile pairs(folder.filePath(QStringLiteral("pairs")));
+        return pairs.open(QIODevice::ReadOnly) ? int(pairs.readAll().count('\n')) : 0;
+    }
+    // The picker's shown text input whose placeholder is `placeholder`.
+    static QLineEdit *pickerField(QWidget *picker, const QString &placeholder)
+    {
+        for (QLineEdit *edit : picker->findChildren<QLineEdit *>())
+            if (edit->isVisible() && edit->placeholderText() == placeholder)
+                return edit;
+        return nullptr;
+    }
+
+    QTemporaryDir folder;
+};
+
+// A wrong code and a closed pairing dialog are failures that keep the code; only adb's "Successfully
+// paired to" is a pairing, which empties the code.
+TEST_F(PairingRoad, APairingIsDoneOnlyWhenAdbSaysItPaired)
+{
+    auto *sidebar = mainWindow()->findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    click(sidebar->deviceCard());
+    QWidget *picker = nullptr;
+    ASSERT_TRUE(eventually([&] { return (picker = QApplication::activePopupWidget()) != nullptr; }, 10000));
+    settle();
+    auto *modes = firstShown<DeckSegmented>(picker);
+    ASSERT_TRUE(modes);
+    const QList<DeckSegmented::Item> items = modes->items();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].title == QStringLiteral("Сопряжение"))
+            click(modes, modes->segmentRects().at(i).center().toPoint());
+    QLineEdit *address = nullptr, *code = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        address = pickerField(picker, QStringLiteral("192.168.1.25:37000"));
+        code = pickerField(picker, QStringLiteral("Код из шести цифр"));
+        return address && code;
+    }, 10000));
+    click(address);
+    type(QStringLiteral("127.0.0.1:37123"));
+    click(code);
+    type(QStringLiteral("482913"));
+
+    struct Attempt {
+        const char *name;
+        QString answer;
+        bool paired;
+    };
+    const Attempt attempts[] = {
+        {"the pairing dialog closed", QStringLiteral("Failed: Unable to start pairing client."), false},
+        {"a wrong code", QStringLiteral("Failed: Wrong password or connection was dropped."), false},
+        {"paired", QStringLiteral("Successfully paired to 127.0.0.1:37123 [guid=adb-R5CT1-x9Lk2B]"), true},
+    };
+    for (const Attempt &attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        ASSERT_NO_FATAL_FAILURE(answerPairWith(attempt.answer));
+        const int asked = pairsAsked();
+        QWidget *pair = lookup(QStringLiteral("Выполнить сопряжение"), picker);
+        ASSERT_TRUE(pair);
+        ASSERT_TRUE(eventually([&] { return pair->isEnabled(); }, 10000));
+        click(pair);
+        const QString row = (attempt.paired ? QStringLiteral("Сопряжение выполнено, ") : QStringLiteral("Сопряжение не удалось, "))
+                          + attempt.answer + QStringLiteral(", ");
+        EXPECT_TRUE(eventually([&] { return pairsAsked() == asked + 1 && historyRows().value(0).startsWith(row); }))
+            << historyRows().value(0).toStdString() << " | expected " << row.toStdString();
+        EXPECT_EQ(code->text(), attempt.paired ? QString() : QStringLiteral("482913"));
+    }
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1:37123"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@ QByteArray record(const char *kind, const char *size, const char *time, const QB
 QString listingScript()
 {
     return QStringLiteral(" || exit 1\n"
+                          "[ -r . ] || exit 1\n"
                           "for entry in ./* ./.[!.]* ./..?*; do\n"
                           "    if [ ! -e \"$entry\" ] && [ ! -L \"$entry\" ]; then continue; fi\n"
                           "    if [ -d \"$entry\" ]; then kind=d; else kind=f; fi\n"

@@ -19,7 +19,7 @@ const QList<QPair<ConsoleMode, QString>> kBuiltIns = {
     {ConsoleMode::deviceShell, QStringLiteral("getprop ro.build.version.release")},
     {ConsoleMode::deviceShell, QStringLiteral("dumpsys battery")},
     {ConsoleMode::deviceShell, QStringLiteral("df -h /data")},
-    {ConsoleMode::deviceShell, QStringLiteral("pm list packages -3")},
+    {ConsoleMode::deviceShell, QStringLiteral("pm list packages -3 --user 0")},
     {ConsoleMode::adb, QStringLiteral("devices -l")},
 };
 

@@ -209,7 +209,7 @@ TEST(Debloat, RunUnselectsItsNamesBeforeThePackageListIsReadAgain)
     h.fake.setDefault({});
     h.fake.on({"-s", "SER1", "shell", "pm", "disable-user", "--user", "0", "com.vendor.analytics"},
               {.out = QStringLiteral("Package com.vendor.analytics new state: disabled-user\n")});
-    const QStringList listing{"-s", "SER1", "shell", "pm", "list", "packages", "-f", "-3"};
+    const QStringList listing{"-s", "SER1", "shell", "pm", "list", "packages", "-f", "-3", "--user", "0"};
     h.fake.on(listing, {.gate = QStringLiteral("listing")});
     h->runDebloatPlan();
     ASSERT_TRUE(waitUntil([&] { return h.fake.calls().contains(listing); })) << "the list is read again";

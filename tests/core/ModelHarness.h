@@ -91,9 +91,9 @@ inline void serveOnePackage(FakeTool &fake, const QString &serial)
 {
     const QStringList list = {QStringLiteral("-s"), serial, QStringLiteral("shell"), QStringLiteral("pm"),
                               QStringLiteral("list"), QStringLiteral("packages")};
-    fake.on(list + QStringList{QStringLiteral("-f"), QStringLiteral("-3")},
+    fake.on(list + QStringList{QStringLiteral("-f"), QStringLiteral("-3"), QStringLiteral("--user"), QStringLiteral("0")},
             {.out = QStringLiteral("package:/data/app/base.apk=com.example.app\n")});
-    fake.on(list + QStringList{QStringLiteral("-f"), QStringLiteral("-s")}, {});
+    fake.on(list + QStringList{QStringLiteral("-f"), QStringLiteral("-s"), QStringLiteral("--user"), QStringLiteral("0")}, {});
     fake.onPrefix(list + QStringList{QStringLiteral("-d")}, {});
     fake.onPrefix(list + QStringList{QStringLiteral("-u")}, {});
 }

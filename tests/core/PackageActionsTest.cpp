@@ -15,8 +15,8 @@ struct Actions : ModelHarness {
         model->devices.set({AndroidDevice{QStringLiteral("S1"), QStringLiteral("device"), {}, {}}});
         model->selectedDeviceID.set(QStringLiteral("S1"));
         const QStringList list = S({"-s", "S1", "shell", "pm", "list", "packages"});
-        fake.on(list + S({"-f", "-3"}), {.out = QStringLiteral("package:/a.apk=com.a\npackage:/b.apk=com.b\npackage:/c.apk=com.c\n")});
-        fake.on(list + S({"-f", "-s"}), {});
+        fake.on(list + S({"-f", "-3", "--user", "0"}), {.out = QStringLiteral("package:/a.apk=com.a\npackage:/b.apk=com.b\npackage:/c.apk=com.c\n")});
+        fake.on(list + S({"-f", "-s", "--user", "0"}), {});
         fake.onPrefix(list + S({"-d"}), {});
         fake.onPrefix(list + S({"-u"}), {});
         model->clearLog();
@@ -67,7 +67,7 @@ TEST(PackageActions, NonDestructiveRunsAtOnceInNameOrderThenRefreshes)
     EXPECT_EQ(record.detail, QStringLiteral("Обработано пакетов: 3"));
     EXPECT_TRUE(record.succeeded);
     EXPECT_EQ(logTexts(*h).mid(0, 2), S({"$ shell pm enable com.a", "Package com.x new state: enabled"}));
-    EXPECT_TRUE(logTexts(*h).contains(QStringLiteral("$ pm list packages -f -3"))); // the follow-up refresh
+    EXPECT_TRUE(logTexts(*h).contains(QStringLiteral("$ pm list packages -f -3 --user 0"))); // the follow-up refresh
     // ... and then the device snapshot, read again.
     ASSERT_TRUE(waitUntil([&] { return !h.fake.calls().isEmpty() && h.fake.calls().last().value(3).contains(QStringLiteral("getprop")); }));
 }

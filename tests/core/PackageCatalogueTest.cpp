@@ -11,8 +11,8 @@ namespace {
 
 QStringList on(const QString &serial, const QStringList &args) { return QStringList{QStringLiteral("-s"), serial} + args; }
 
-const QStringList kUser = S({"shell", "pm", "list", "packages", "-f", "-3"});
-const QStringList kSystem = S({"shell", "pm", "list", "packages", "-f", "-s"});
+const QStringList kUser = S({"shell", "pm", "list", "packages", "-f", "-3", "--user", "0"});
+const QStringList kSystem = S({"shell", "pm", "list", "packages", "-f", "-s", "--user", "0"});
 const QStringList kDisabled = S({"shell", "pm", "list", "packages", "-d", "--user", "0"});
 const QStringList kKnown = S({"shell", "pm", "list", "packages", "-u", "--user", "0"});
 QString metaLine(const char *package, const char *label, qint64 size)
@@ -100,7 +100,7 @@ TEST(PackageCatalogue, TwoPublicationsThenLabelsSizesAndStates)
     EXPECT_EQ(h->metadataCache.value(QStringLiteral("S1")).size(), 4);
     EXPECT_EQ(h->statusText(), QStringLiteral("Приложений: 4, с метаданными: 4"));
     EXPECT_FALSE(h->isBusy());
-    EXPECT_EQ(logTexts(*h), S({"$ pm list packages -f -3", "$ pm list packages -f -s", "Пакеты: пользовательских 2, системных 1",
+    EXPECT_EQ(logTexts(*h), S({"$ pm list packages -f -3 --user 0", "$ pm list packages -f -s --user 0", "Пакеты: пользовательских 2, системных 1",
                                "Отключено: 2, удалено для пользователя: 1", "$ metadata-helper", "Метаданные получены: 4"}));
     const auto calls = h.fake.calls();
     ASSERT_EQ(calls.size(), 7);
@@ -186,7 +186,7 @@ TEST(PackageCatalogue, FailedListingKeepsTheOldList)
     EXPECT_EQ(names(h->packages()), S({"com.example.app"}));
     EXPECT_EQ(h->statusText(), QStringLiteral("Не удалось получить список приложений"));
     EXPECT_FALSE(h->isBusy());
-    EXPECT_EQ(logTexts(*h), S({"$ pm list packages -f -3", "$ pm list packages -f -s", "partial\nError: pm died"}));
+    EXPECT_EQ(logTexts(*h), S({"$ pm list packages -f -3 --user 0", "$ pm list packages -f -s --user 0", "partial\nError: pm died"}));
 }
 
 TEST(PackageCatalogue, NothingWithoutAReadyDevice)

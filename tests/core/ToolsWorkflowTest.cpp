@@ -79,6 +79,40 @@ TEST(ToolsWorkflows, PairingTrimsNeverShowsTheCodeAndClearsItOnlyOnSuccess)
     EXPECT_TRUE(h.fake.calls().isEmpty());
 }
 
+// adb 30 and later answer a failed pairing with text and exit status 0: only "Successfully paired
+// to" is a pairing. A failure keeps the code and shows adb's words; nothing is refreshed.
+TEST(ToolsWorkflows, APairingIsJudgedByAdbsWordsNotItsExitStatus)
+{
+    struct Case {
+        const char *name;
+        FakeResponse answer;
+        bool paired;
+    };
+    const QList<Case> cases{
+        {"pairing client not started", {.out = QStringLiteral("Failed: Unable to start pairing client.\n")}, false},
+        {"wrong code", {.out = QStringLiteral("Failed: Wrong password or connection was dropped.\n")}, false},
+        {"exit status 1", {.err = QStringLiteral("adb: unknown command pair\n"), .exit = 1}, false},
+        {"paired",
+         {.out = QStringLiteral("Successfully paired to 192.168.1.50:37123 [guid=adb-R5CT1-x9Lk2B]\n")},
+         true},
+    };
+    const QStringList pair{QStringLiteral("pair"), QStringLiteral("192.168.1.50:37123"), QStringLiteral("482913")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolsHarness h;
+        h.fake.on(pair, c.answer);
+        h->wirelessPairAddress.set(QStringLiteral("192.168.1.50:37123"));
+        h->wirelessPairCode.set(QStringLiteral("482913"));
+        runSync(h->pairWireless());
+        const OperationRecord record = h.lastRecord();
+        EXPECT_EQ(record.title, c.paired ? QStringLiteral("Сопряжение выполнено") : QStringLiteral("Сопряжение не удалось"));
+        EXPECT_EQ(record.succeeded, c.paired);
+        EXPECT_EQ(record.detail, (c.answer.out + c.answer.err).trimmed());
+        EXPECT_EQ(h->wirelessPairCode(), c.paired ? QString() : QStringLiteral("482913"));
+        EXPECT_EQ(h.fake.calls().contains(devicesArgs), c.paired) << "only a pairing refreshes the devices";
+    }
+}
+
 TEST(ToolsWorkflows, SwitchReadsTheAddressOverUsbThenConnects)
 {
     ToolsHarness h;

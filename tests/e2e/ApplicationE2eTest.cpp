@@ -44,7 +44,7 @@ TEST_F(Application, StartsProbesListsAndQuitsOnRequest)
     application.start(E2eTools::applicationBinary(), {});
     ASSERT_TRUE(application.waitForStarted(30000)) << application.errorString().toStdString();
 
-    const QStringList wanted{QStringLiteral("pm list packages -f -3"), QStringLiteral("pm list packages -f -s"),
+    const QStringList wanted{QStringLiteral("pm list packages -f -3 --user 0"), QStringLiteral("pm list packages -f -s --user 0"),
                              QStringLiteral("pm list packages -d --user 0"),
                              QStringLiteral("pm list packages -u --user 0"), DeviceSnapshot::probeScript()};
     const auto seen = [&] {

@@ -41,7 +41,7 @@ TEST_F(Authorization, UnauthorizedPhoneBecomesUsableOnceAllowed)
     })) << "the allowed phone is listed";
     EXPECT_EQ(model->selectedDeviceID(), phone->serial());
     EXPECT_EQ(model->linkState().kind, LinkState::Case::connected);
-    EXPECT_TRUE(phone->shellCommands().contains(QStringLiteral("pm list packages -f -3")));
+    EXPECT_TRUE(phone->shellCommands().contains(QStringLiteral("pm list packages -f -3 --user 0")));
 
     // The phone remembers the key of this computer's adb.
     QFile hostKey(session->path(QStringLiteral("home/.android/adbkey.pub")));

@@ -38,9 +38,9 @@ TEST_F(CataloguePerformance, RefreshTakesAboutAsLongAsItsSlowestQuery)
     const ADBService adb = *model->service;
     const QList<QStringList> queries{
         {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
-         QStringLiteral("-f"), QStringLiteral("-3")},
+         QStringLiteral("-f"), QStringLiteral("-3"), QStringLiteral("--user"), QStringLiteral("0")},
         {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
-         QStringLiteral("-f"), QStringLiteral("-s")},
+         QStringLiteral("-f"), QStringLiteral("-s"), QStringLiteral("--user"), QStringLiteral("0")},
         {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
          QStringLiteral("-d"), QStringLiteral("--user"), QStringLiteral("0")},
         {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),

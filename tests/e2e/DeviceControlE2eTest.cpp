@@ -70,7 +70,7 @@ TEST_F(DeviceControl, ScreenSizeAndDensityChangeAndReset)
 TEST_F(DeviceControl, RebootedPhoneIsPickedUpAgain)
 {
     const int bootCount = phone->device().value(QStringLiteral("boot_count")).toInt();
-    const qsizetype listingsBefore = phone->shellCommands().count(QStringLiteral("pm list packages -f -3"));
+    const qsizetype listingsBefore = phone->shellCommands().count(QStringLiteral("pm list packages -f -3 --user 0"));
     finish(model->reboot(std::nullopt));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Команда перезагрузки отправлена")))
         << statuses.join(QLatin1Char('\n')).toStdString();
@@ -85,7 +85,7 @@ TEST_F(DeviceControl, RebootedPhoneIsPickedUpAgain)
             && !model->isBusy();
     }, 90000)) << "the model finds the phone again";
     EXPECT_EQ(phone->device().value(QStringLiteral("boot_count")).toInt(), bootCount + 1);
-    EXPECT_GT(phone->shellCommands().count(QStringLiteral("pm list packages -f -3")), listingsBefore);
+    EXPECT_GT(phone->shellCommands().count(QStringLiteral("pm list packages -f -3 --user 0")), listingsBefore);
     EXPECT_TRUE(phone->services().contains(QStringLiteral("reboot:")));
 }
 

@@ -47,7 +47,7 @@ TEST_F(DeviceDiscovery, PhoneConnectedFromOutsideIsFoundSelectedAndListed)
     EXPECT_EQ(shown, expected);
 
     const QStringList commands = phone->shellCommands();
-    for (const char *listing : {"pm list packages -f -3", "pm list packages -f -s", "pm list packages -d --user 0",
+    for (const char *listing : {"pm list packages -f -3 --user 0", "pm list packages -f -s --user 0", "pm list packages -d --user 0",
                                 "pm list packages -u --user 0"})
         EXPECT_TRUE(commands.contains(QString::fromLatin1(listing))) << listing;
 }

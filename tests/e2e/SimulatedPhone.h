@@ -41,7 +41,7 @@ public:
     QJsonArray packages() const;
     QJsonObject package(const QString &name) const; // empty when the device has no such package
     QJsonObject device() const;
-    // The services the host opened, in order ("shell,v2,raw:pm list packages -f -3", "sync:", ...).
+    // The services the host opened, in order ("shell,v2,raw:pm list packages -f -3 --user 0", "sync:", ...).
     QStringList services() const;
     // The command lines of the shell and exec services among them.
     QStringList shellCommands() const;

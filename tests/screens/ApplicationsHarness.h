@@ -86,10 +86,10 @@ struct AppsHarness : ShellHarness {
     void serveCatalogue()
     {
         const QStringList list = S({"-s", "R58N12ABCDE", "shell", "pm", "list", "packages"});
-        fake.on(list + S({"-f", "-3"}), {.out = QStringLiteral("package:/a.apk=com.example.alpha\n"
+        fake.on(list + S({"-f", "-3", "--user", "0"}), {.out = QStringLiteral("package:/a.apk=com.example.alpha\n"
                                                                "package:/b.apk=com.example.beta\n"
                                                                "package:/c.apk=com.example.gamma\n")});
-        fake.on(list + S({"-f", "-s"}), {.out = QStringLiteral("package:/s.apk=com.android.systemui\n"
+        fake.on(list + S({"-f", "-s", "--user", "0"}), {.out = QStringLiteral("package:/s.apk=com.android.systemui\n"
                                                                "package:/y.apk=com.google.android.youtube\n")});
         fake.onPrefix(list + S({"-d"}), {.out = QStringLiteral("package:com.example.beta\n")});
         fake.onPrefix(list + S({"-u"}), {.out = QStringLiteral("package:com.facebook.appmanager\n")});

@@ -120,7 +120,7 @@ TEST(ApplicationsScreen, RefreshButtonEmptiesTheIconCacheFirstThenReadsMetadataA
     ASSERT_FALSE(cache.pixmap(alpha, 28, 1, false).isNull());
     // The model must not be asked before the cache is empty.
     bool emptyWhenAsked = false;
-    h.fake.onPrefix(on(S({"shell", "pm", "list", "packages", "-f", "-3"})), {});
+    h.fake.onPrefix(on(S({"shell", "pm", "list", "packages", "-f", "-3", "--user", "0"})), {});
     QObject::connect(&cache, &AppIconCache::cleared, h.view, [&] { emptyWhenAsked = !h->isBusy(); });
     h.view->refreshButton()->click();
     EXPECT_TRUE(emptyWhenAsked);
@@ -307,7 +307,7 @@ TEST(ApplicationsScreen, AForcedRefreshFromTheMenuDecodesIconsFromTheNewMetadata
     KestrelApp app(h.model.get(), h.settings.get());
     h.listDevices({device(kSerial)}, kSerial);
     const QString name = QStringLiteral("com.example.icon");
-    h.fake.on(on(S({"shell", "pm", "list", "packages", "-f", "-3"})),
+    h.fake.on(on(S({"shell", "pm", "list", "packages", "-f", "-3", "--user", "0"})),
               {.out = QStringLiteral("package:/data/app/base.apk=") + name + QLatin1Char('\n')});
     const auto metadata = [&](QColor colour) {
         return QStringLiteral("{\"package\":\"%1\",\"label\":\"Icon\",\"size\":10,\"icon\":\"%2\"}\n")

@@ -319,7 +319,7 @@ TEST(PackageList, SkeletonWhileTheFirstCatalogueLoadsThenRowsOrTheEmptyState)
     qobject_cast<DeckButton *>(empty->actions())->click();
     EXPECT_TRUE(AppIconCache::shared().contains(cached.name));
     ASSERT_TRUE(waitUntil([&] { return !h->isBusy(); }));
-    EXPECT_TRUE(h.fake.calls().contains(S({"-s", "R58N12ABCDE", "shell", "pm", "list", "packages", "-f", "-3"})));
+    EXPECT_TRUE(h.fake.calls().contains(S({"-s", "R58N12ABCDE", "shell", "pm", "list", "packages", "-f", "-3", "--user", "0"})));
 }
 
 TEST(PackageList, SelectionBarCountsHiddenNamesAndWrapsInANarrowPane)
