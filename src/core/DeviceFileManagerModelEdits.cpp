@@ -1,6 +1,7 @@
 #include "DeviceFileManagerModel.h"
 
 #include "LocalFiles.h"
+#include "TrashMove.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -100,10 +101,21 @@ QCoro::Task<void> DeviceFileManagerModel::trashLocalSelection()
         co_return;
     QPointer<DeviceFileManagerModel> self(this);
     QStringList failures;
-    for (const LocalFileItem &item : items) {
-        QFile file(item.url);
-        if (!file.moveToTrash())
-            failures << item.name + QStringLiteral(": ") + file.errorString();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString url = items[i].url;
+        const TrashMove::Outcome outcome =
+            co_await QtConcurrent::run(processThreadPool(), [url] { return TrashMove::move(url); });
+        if (!self)
+            co_return;
+        if (outcome.kind == TrashMove::Outcome::Kind::failed)
+            failures << items[i].name + QStringLiteral(": ") + outcome.message;
+        if (outcome.kind != TrashMove::Outcome::Kind::misplaced)
+            continue;
+        // The Trash is not where Qt put it: moving more would only scatter more of the user's files.
+        failures << outcome.message;
+        for (qsizetype rest = i + 1; rest < items.size(); ++rest)
+            failures << items[rest].name + QStringLiteral(": не перемещено, Корзина недоступна");
+        break;
     }
     localSelection.set({});
     co_await refreshLocal();

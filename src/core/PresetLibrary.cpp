@@ -3,6 +3,7 @@
 #include "core/FileNaming.h"
 #include "core/PresetFileReader.h"
 #include "core/PresetFileWriter.h"
+#include "core/TrashMove.h"
 
 #include "bridge/ProcessExecution.h"
 
@@ -127,11 +128,14 @@ bool PresetLibrary::store(const PackagePreset &preset)
 
 void PresetLibrary::remove(const StoredPreset &stored)
 {
-    QFile file(stored.path);
-    if (!file.moveToTrash()) {
-        errorMessage.set(kDeleteFailed + file.errorString());
+    const TrashMove::Outcome outcome = TrashMove::move(stored.path);
+    if (outcome.kind == TrashMove::Outcome::Kind::failed) {
+        errorMessage.set(kDeleteFailed + outcome.message);
         return;
     }
+    // Gone from the library either way; the user is told where it lies when that is not the Trash.
+    if (outcome.kind == TrashMove::Outcome::Kind::misplaced)
+        errorMessage.set(outcome.message);
     reload();
 }
 

@@ -595,4 +595,53 @@ TEST_F(FilesRoad, AnUploadNamedWithPlaceMarkersNeverReplacesWhatThePhoneHas)
     expectNoAlert();
 }
 
+// A new account or a minimal desktop: the home folder has no data folder yet, and the application
+// was started from a folder that holds a "files" folder of the user's own.
+class FilesRoadWithoutDataFolder : public FilesRoad {
+protected:
+    QString startFolder;
+    QString previousCurrent;
+
+    void beforeLaunch() override
+    {
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+        ASSERT_TRUE(data.startsWith(session->path(QStringLiteral("home/"))));
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        startFolder = session->path(QStringLiteral("start"));
+        writeFile(startFolder + QStringLiteral("/files/mine.txt"), "mine");
+        previousCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(startFolder));
+    }
+    void TearDown() override
+    {
+        if (!previousCurrent.isEmpty())
+            QDir::setCurrent(previousCurrent);
+        FilesRoad::TearDown();
+    }
+};
+
+TEST_F(FilesRoadWithoutDataFolder, AComputerFileSentToTheTrashIsInTheTrash)
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(QFileInfo::exists(data)) << "the application made the data folder at its start";
+    const Tree startBefore = treeOf(startFolder);
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {kQuoted, kCyrillic}));
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::local, {kQuoted, kCyrillic}));
+    click(paneButton(window, FileManagerSide::local, QStringLiteral("В Корзину")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Переместить в Корзину")));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Перемещено в Корзину: 2")));
+    expectNoAlert();
+    EXPECT_FALSE(shows(window, FileManagerSide::local, {kQuoted}) || shows(window, FileManagerSide::local, {kCyrillic}));
+
+    const QString trash = data + QStringLiteral("/Trash/files/");
+    EXPECT_EQ(contentOf(trash + kQuoted), QByteArray("quote"));
+    EXPECT_EQ(contentOf(trash + kCyrillic), QByteArray("cyrillic"));
+    EXPECT_EQ(treeOf(startFolder), startBefore) << describe(treeOf(startFolder)).toStdString();
+    EXPECT_EQ(QFileInfo(data).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                                QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
+}
+
 } // namespace

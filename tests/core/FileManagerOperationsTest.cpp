@@ -1,8 +1,11 @@
 #include "FileManagerHarness.h"
 
 #include "core/PlatformTexts.h"
+#include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -226,6 +229,34 @@ TEST(FileManagerOperations, LocalDeleteGoesToTheRealTrash)
     EXPECT_TRUE(h.model->localSelection().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/Trash/files/one.txt")));
     EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/Trash/files/two/inner.txt")));
+}
+
+// Without a home Trash Qt moves the first file under the current folder and calls it a success:
+// the user learns where it lies, no success is reported, and the rest stay where they are.
+TEST(FileManagerOperations, LocalDeleteSaysSoWhenTheFilesMissTheTrash)
+{
+    FileManagerHarness h;
+    QTemporaryDir root;
+    h.writeFile(root.filePath(QStringLiteral("plain")));
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", root.filePath(QStringLiteral("plain/share")).toUtf8());
+    const QString start = root.filePath(QStringLiteral("start"));
+    QDir().mkpath(start);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(start);
+    h.writeFile(h.downloads + QStringLiteral("/one.txt"), "1");
+    h.writeFile(h.downloads + QStringLiteral("/two.txt"), "2");
+    runSync(h.model->refreshLocal());
+    h.model->localSelection.set({h.downloads + QStringLiteral("/one.txt"), h.downloads + QStringLiteral("/two.txt")});
+    runSync(h.model->deleteSelected(FileManagerSide::local));
+    QDir::setCurrent(previous);
+
+    const QString landed = start + QStringLiteral("/files/one.txt");
+    EXPECT_TRUE(QFileInfo::exists(landed));
+    EXPECT_EQ(h.model->errorMessage(),
+              QStringLiteral("«") + h.downloads + QStringLiteral("/one.txt» перемещён не в Корзину, а в «") + landed +
+                  QStringLiteral("»; он лежит там\ntwo.txt: не перемещено, Корзина недоступна"));
+    EXPECT_NE(h.model->statusText(), QStringLiteral("Перемещено в Корзину: 2"));
+    EXPECT_EQ(h.localNames(), QStringList{QStringLiteral("two.txt")});
 }
 
 TEST(FileManagerOperations, UploadChoosesFreeNamesAndPushesEachItem)

@@ -314,6 +314,31 @@ TEST(PresetLibrary, DeleteMovesToTheTrash)
     EXPECT_TRUE(f.library.errorMessage()->startsWith(QStringLiteral("Не удалось удалить пресет: ")));
 }
 
+TEST(PresetLibrary, DeleteSaysSoWhenTheFileMissesTheTrash)
+{
+    LibraryFixture f;
+    QTemporaryDir root;
+    QFile plain(root.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(f.library.store(preset("Мимо")));
+    f.reload();
+    ASSERT_EQ(f.library.presets().size(), 1);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(root.path());
+    {
+        const ScopedEnvironment dataHome("XDG_DATA_HOME", root.filePath(QStringLiteral("plain/share")).toUtf8());
+        f.library.remove(f.library.presets().at(0));
+    }
+    QDir::setCurrent(previous);
+    const QString landed = root.filePath(QStringLiteral("files/Мимо.json"));
+    EXPECT_TRUE(QFileInfo::exists(landed));
+    ASSERT_TRUE(f.library.errorMessage().has_value());
+    EXPECT_TRUE(f.library.errorMessage()->contains(QStringLiteral("перемещён не в Корзину, а в «") + landed))
+        << f.library.errorMessage()->toStdString();
+    EXPECT_TRUE(waitUntil([&] { return f.library.presets().isEmpty(); }));
+}
+
 TEST(PresetLibrary, TheFormerFolderMovesOverOnlyOnce)
 {
     const struct {
