@@ -1,4 +1,5 @@
 #include "ArchiveUnpacker.h"
+#include "ProcessExecution.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,9 @@ private:
                 break;
             if (got < 0)
                 return damaged(reader);
+            // The application is ending: its working folder goes, nothing more is written into it.
+            if (childProcessesEnding())
+                return QStringLiteral("Распаковка прервана: приложение завершается");
             m_written += got;
             if (m_written > m_max)
                 return tooLarge(m_max);

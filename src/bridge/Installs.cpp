@@ -3,6 +3,7 @@
 #include "ArchiveUnpacker.h"
 #include "InstallStaging.h"
 #include "RawProcess.h"
+#include "WorkingFolders.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -20,36 +21,9 @@ struct Unpacked {
     QStringList apks;
 };
 
-// Removes a working folder whatever modes the archive gave its folders.
-void removeTree(const QString &root)
+CommandResult folderFailure()
 {
-    QStringList pending{root};
-    while (!pending.isEmpty()) {
-        const QString dir = pending.takeFirst();
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const auto infos = QDir(dir).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &info : infos)
-            if (!info.isSymLink())
-                pending << info.filePath();
-    }
-    QDir(root).removeRecursively();
-}
-
-QString newWorkingFolder()
-{
-    return QDir::tempPath() + QStringLiteral("/kestrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Makes `folder` readable by us alone, with any missing parent folders.
-bool makeWorkingFolder(const QString &folder)
-{
-    return QDir().mkpath(QFileInfo(folder).path())
-           && QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-CommandResult folderFailure(const QString &folder)
-{
-    return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(folder)};
+    return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(QDir::tempPath())};
 }
 
 // Runs adb's install command (`install` or `install-multiple`) on the files under names of our
@@ -58,9 +32,9 @@ CommandResult folderFailure(const QString &folder)
 QCoro::Task<CommandResult> installStaged(ADBService service, QString command, QStringList sources, QStringList shown,
                                          QString serial)
 {
-    const QString folder = newWorkingFolder();
-    if (!makeWorkingFolder(folder))
-        co_return folderFailure(folder);
+    const QString folder = WorkingFolders::create();
+    if (folder.isEmpty())
+        co_return folderFailure();
     const Staging staging = co_await QtConcurrent::run(processThreadPool(), [sources, shown, folder] {
         return stageInstallFiles(sources, shown, folder);
     });
@@ -74,7 +48,7 @@ QCoro::Task<CommandResult> installStaged(ADBService service, QString command, QS
         const CommandResult ran = co_await service.run(args, serial);
         result = withShownNames(ran, staging.files, folder);
     }
-    co_await QtConcurrent::run(processThreadPool(), [folder] { removeTree(folder); });
+    co_await QtConcurrent::run(processThreadPool(), [folder] { WorkingFolders::remove(folder); });
     co_return result;
 }
 
@@ -102,13 +76,13 @@ QCoro::Task<CommandResult> unpackAndInstall(ADBService service, QString archive,
 
 QCoro::Task<CommandResult> installApks(ADBService service, QString archive, QString serial)
 {
-    const QString folder = newWorkingFolder();
-    if (!makeWorkingFolder(folder))
-        co_return folderFailure(folder);
+    const QString folder = WorkingFolders::create();
+    if (folder.isEmpty())
+        co_return folderFailure();
 
     const CommandResult result = co_await unpackAndInstall(service, archive, folder, serial);
     // Removed on every way out, off the main thread: an archive may unpack to gigabytes.
-    co_await QtConcurrent::run(processThreadPool(), [folder] { removeTree(folder); });
+    co_await QtConcurrent::run(processThreadPool(), [folder] { WorkingFolders::remove(folder); });
     co_return result;
 }
 

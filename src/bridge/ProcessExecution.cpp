@@ -116,6 +116,13 @@ void endChildProcesses(std::chrono::milliseconds grace)
     }
 }
 
+bool childProcessesEnding()
+{
+    LiveChildren &live = liveChildren();
+    const std::lock_guard lock(live.mutex);
+    return live.ending;
+}
+
 QString startFailureText(const QString &executable, int error)
 {
     return QStringLiteral("Не удалось запустить «%1»: %2").arg(executable, QString::fromLocal8Bit(std::strerror(error)));

@@ -54,3 +54,5 @@ QThreadPool *processThreadPool();
 // server after it. Returns once the pool is idle (or after the last second of waiting); runs may
 // start again once it is.
 void endChildProcesses(std::chrono::milliseconds grace);
+// Whether `endChildProcesses` is under way: long work on the pool stops early then.
+bool childProcessesEnding();

@@ -13,6 +13,7 @@
 #include "design/DeckSegmented.h"
 #include "design/DeckText.h"
 #include "design/Transition.h"
+#include "shell/AppLaunch.h"
 #include "shell/KestrelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/SidebarView.h"
@@ -99,18 +100,20 @@ void AppTest::SetUp()
     beforeLaunch();
     if (HasFatalFailure())
         return;
-    store.reset(newStandardSettings(nullptr, &unreadableSettings));
-    settings = std::make_unique<AppSettings>(store.get());
-    appModel = std::make_unique<AppModel>(store.get(), ADBService(adbTool()), true, true,
+    // As main starts the application, with Debian's adb given rather than searched for.
+    std::unique_ptr<AppLaunch> launch = startApplication([this](QSettings *defaults, const AppSettings &) {
+        return std::make_unique<AppModel>(defaults, ADBService(adbTool()), true, true,
                                           KestrelApp::monitorIntervalNanoseconds(1.0), ToolSearchEnvironment{});
+    });
+    store = std::move(launch->store);
+    unreadableSettings = launch->unreadableSettings;
+    settings = std::move(launch->settings);
+    appModel = std::move(launch->model);
+    app = std::move(launch->app);
     model = appModel.get();
-    app = std::make_unique<KestrelApp>(appModel.get(), settings.get());
     app->endProcess = [] {}; // the test ends, not the process
-    app->showMainWindow();
     mainWindow()->resize(windowSize());
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
-    if (unreadableSettings)
-        appModel->settingsProblem.set(SettingsRescue::message(*unreadableSettings));
     if (connectsPhone())
         ASSERT_TRUE(eventually([&] {
             const auto device = model->selectedDevice();

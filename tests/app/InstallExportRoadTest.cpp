@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "design/InfoRow.h"
 #include "design/ToastView.h"
+#include "shell/AppLaunch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +13,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -312,6 +317,111 @@ TEST_F(InstallExportRoad, NamesOfChosenFilesNeverRunOnThePhone)
                   QJsonArray{QStringLiteral("split_config.ru.apk")});
         EXPECT_FALSE(QFileInfo::exists(phone->storagePath(c.made))) << c.made.toStdString();
     }
+}
+
+// Working folders in the temporary folder at the start: one of an instance that was killed
+// outright, one that a running instance holds.
+class QuitDuringInstallRoad : public InstallExportRoad {
+protected:
+    QString endedFolder;
+    QString runningFolder;
+    std::unique_ptr<QLockFile> runningLock;
+
+    static QString newFolderName()
+    {
+        return QStringLiteral("kestrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    }
+    // The working folders in the temporary folder, but the running instance's.
+    QStringList workingFolders() const
+    {
+        QStringList found = QDir(QDir::tempPath()).entryList({QStringLiteral("kestrel-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        found.removeAll(QFileInfo(runningFolder).fileName());
+        return found;
+    }
+
+    void beforeLaunch() override
+    {
+        const QString temp = QDir::tempPath();
+        ASSERT_TRUE(temp.startsWith(session->path(QString()))) << temp.toStdString();
+        // The lock a killed instance leaves: a real one, its process's number swapped for one that ended.
+        const QString probePath = files.filePath(QStringLiteral("probe.lock"));
+        QByteArray lock;
+        {
+            QLockFile probe(probePath);
+            ASSERT_TRUE(probe.tryLock(0));
+            QFile file(probePath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            lock = file.readAll();
+        }
+        // No process can have the kernel's limit as its number.
+        QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+        ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+        lock = limit.readAll().trimmed() + lock.mid(lock.indexOf('\n'));
+
+        endedFolder = QDir(temp).filePath(newFolderName());
+        ASSERT_TRUE(QDir().mkpath(endedFolder));
+        for (const auto &[name, content] : {std::pair{QStringLiteral("base.apk"), QByteArray("apk")},
+                                            std::pair{QStringLiteral(".kestrel-owner.lock"), lock}}) {
+            QFile file(QDir(endedFolder).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        runningFolder = QDir(temp).filePath(newFolderName());
+        ASSERT_TRUE(QDir().mkpath(runningFolder));
+        runningLock = std::make_unique<QLockFile>(QDir(runningFolder).filePath(QStringLiteral(".kestrel-owner.lock")));
+        ASSERT_TRUE(runningLock->tryLock(0));
+    }
+};
+
+// The user quits with Ctrl+Q while the phone holds an APKS install: the application ends its adb
+// run and leaves none of the install's working folders (the unpacked archive, the staged names).
+TEST_F(QuitDuringInstallRoad, AQuitLeavesNoWorkingFolderAndAStartClearsOnlyAKilledInstancesOwn)
+{
+    EXPECT_TRUE(eventually([&] { return !QFileInfo::exists(endedFolder); })) << "a killed instance's folder stays";
+    EXPECT_TRUE(QFileInfo::exists(runningFolder + QStringLiteral("/.kestrel-owner.lock")));
+
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+    const QStringList inArchive = writeSplitSet(QStringLiteral("для архива"), QStringLiteral("org.kestrel.roadquit"));
+    ASSERT_EQ(inArchive.size(), 3);
+    const QString archive = files.filePath(QStringLiteral("Выход.apks"));
+    QString error;
+    ASSERT_TRUE(E2eTools::writeArchive(archive,
+                                       {{QStringLiteral("splits/base-master.apk"), inArchive[0]},
+                                        {QStringLiteral("splits/base-ru.apk"), inArchive[2]}},
+                                       &error))
+        << error.toStdString();
+    settle();
+
+    bool ended = false;
+    app->endProcess = [&] { ended = true; };
+    phone->pause();
+    const auto resumed = qScopeGuard([&] { phone->resume(); });
+    desktop.openFilesAnswer = {archive};
+    chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+    if (HasFatalFailure())
+        return;
+    // adb has the staged files: one folder holds the unpacked archive, one the names adb got.
+    ASSERT_TRUE(eventually([&] {
+        const QStringList folders = workingFolders();
+        const auto holds = [&](const QString &name) {
+            return std::any_of(folders.begin(), folders.end(), [&](const QString &folder) {
+                return QFileInfo::exists(QDir(QDir::tempPath()).filePath(folder + QLatin1Char('/') + name));
+            });
+        };
+        return folders.size() == 2 && holds(QStringLiteral("splits/base-master.apk")) && holds(QStringLiteral("0.apk"));
+    }, 30000)) << workingFolders().join(QStringLiteral(", ")).toStdString();
+
+    QWidget *window = mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return ended; })) << "Ctrl+Q did not end the application";
+    // What main does once the event loop has returned.
+    endApplication(std::chrono::seconds(2));
+    EXPECT_EQ(workingFolders(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(runningFolder + QStringLiteral("/.kestrel-owner.lock")));
+    EXPECT_TRUE(phone->package(QStringLiteral("org.kestrel.roadquit")).isEmpty());
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(TrashMove, OnlyAFilesFolderOfATrashCountsAsTheTrash)
     QTemporaryDir root;
     const QString data = root.filePath(QStringLiteral("share"));
     const ScopedEnvironment dataHome("XDG_DATA_HOME", data.toUtf8());
-    for (const QString folder : {QStringLiteral("share/Trash/files"), QStringLiteral("share/Trash/info"),
+    for (const QString &folder : {QStringLiteral("share/Trash/files"), QStringLiteral("share/Trash/info"),
                                  QStringLiteral("work/files"), QStringLiteral("share/Other/files")})
         QDir().mkpath(root.filePath(folder));
     const struct {
