@@ -140,6 +140,48 @@ TEST(SettingsRescue, AFileThatCannotBeOpenedIsMovedAsideToo)
     EXPECT_EQ(readFile(aside), QByteArray(R"({"deck.appearance": "light"})"));
 }
 
+// Paths that no process can open, root included: the user is told, the start goes on with the
+// defaults, and nothing that is there is lost.
+TEST(SettingsRescue, APathNoProcessCanOpenIsToldAndLosesNothing)
+{
+    {
+        SCOPED_TRACE("a symbolic-link loop: the loop itself is moved aside, and the settings are written anew");
+        Store store;
+        const QString other = store.folder + QStringLiteral("/loop");
+        ASSERT_TRUE(QFile::link(other, store.path));
+        ASSERT_TRUE(QFile::link(store.path, other));
+        std::optional<SettingsRescue::Outcome> rescued;
+        std::unique_ptr<QSettings> settings(openJsonSettings(store.config.path(), nullptr, &rescued));
+        ASSERT_TRUE(rescued.has_value());
+        EXPECT_EQ(rescued->path, store.path);
+        ASSERT_EQ(setAside(store.folder).size(), 1);
+        EXPECT_EQ(rescued->setAside, store.folder + QLatin1Char('/') + setAside(store.folder).first());
+        EXPECT_EQ(QFileInfo(rescued->setAside).symLinkTarget(), other);
+        AppSettings(settings.get()).lastRoute.set(AppRoute::console);
+        settings->sync();
+        EXPECT_EQ(settings->status(), QSettings::NoError);
+        EXPECT_EQ(QJsonDocument::fromJson(readFile(store.path)).object().value(QStringLiteral("deck.lastRoute")),
+                  QStringLiteral("console"));
+    }
+    {
+        SCOPED_TRACE("a path through a regular file: the file stays as it is, and the user learns why");
+        QTemporaryDir config;
+        const QString blocker = config.path() + QStringLiteral("/Larkspur");
+        writeFile(blocker, "notes of the user's own");
+        std::optional<SettingsRescue::Outcome> rescued;
+        std::unique_ptr<QSettings> settings(openJsonSettings(config.path(), nullptr, &rescued));
+        ASSERT_TRUE(rescued.has_value());
+        EXPECT_EQ(rescued->path, blocker + QStringLiteral("/Larkspur.json"));
+        EXPECT_TRUE(rescued->setAside.isEmpty());
+        EXPECT_FALSE(rescued->failure.isEmpty());
+        AppSettings(settings.get()).lastRoute.set(AppRoute::console);
+        settings->sync();
+        EXPECT_EQ(readFile(blocker), QByteArray("notes of the user's own"));
+        EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Larkspur")});
+    }
+}
+
 // The new name is the file's own with a time stamp, and never one already taken.
 TEST(SettingsRescue, TheNameAsideNeverReplacesAFile)
 {
