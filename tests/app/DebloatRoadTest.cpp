@@ -21,6 +21,8 @@
 #include <QJsonObject>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 class DebloatRoad : public AppTest {
@@ -384,6 +386,72 @@ TEST_F(SmallestWindowDebloatRoad, TheSelectionButtonsAboveTheListAreNeverUnderTh
 
     click(find(QStringLiteral("Снять выбор")));
     EXPECT_TRUE(eventually([&] { return findAll(QStringLiteral("debloatPlanBar")).isEmpty(); })) << "the plan empties";
+}
+
+// A window as short as it goes and wide, where the controls above the list scroll away and take
+// one line at first.
+class ShortWindowDebloatRoad : public DebloatRoad {
+protected:
+    QSize windowSize() const override { return QSize(MainWindow::kDefaultSize.width(), MainWindow::kMinimumSize.height()); }
+};
+
+// With a plan out, the legend shown and the list at its top, the window narrowed step by step to
+// its least width and widened back: the controls wrap onto more lines and back, and at every width they end
+// above the plan bar, drawn whole. The candidate is ticked with the keys: a click would have the
+// list bring the clicked row into view a moment later, wherever the window's edge then is.
+TEST_F(ShortWindowDebloatRoad, NarrowedWithAPlanOutTheControlsEndAboveThePlanBar)
+{
+    goTo(AppRoute::debloat);
+    ASSERT_TRUE(eventually([&] { return candidates() && !rowTexts(candidates()).isEmpty(); }));
+    // The legend of the risk levels too, whose lines the narrowing wraps onto more.
+    click(find(QStringLiteral("Пояснение уровней риска")));
+    settle();
+    QAbstractItemView *list = candidates();
+    const QString safe = candidateOf({QStringLiteral("Безопасно")});
+    ASSERT_FALSE(safe.isEmpty());
+    for (int press = 0; press < 40 && QApplication::focusWidget() != list; ++press)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list) << "Tab reaches the candidate list";
+    const QStringList labels = rowTexts(list);
+    for (int press = 0; press < labels.size() && labels.value(list->currentIndex().row()) != safe; ++press)
+        key(Qt::Key_Down);
+    ASSERT_EQ(labels.value(list->currentIndex().row()), safe);
+    key(Qt::Key_Space);
+    ASSERT_TRUE(eventually([&] { return reviewOfOne() != nullptr; })) << "the plan bar counts the one";
+    settle();
+    wheelToTheListsTop();
+    if (HasFatalFailure())
+        return;
+
+    auto *fold = firstShown<ScrollAwayHeader>(find(QStringLiteral("debloatScreen")));
+    ASSERT_TRUE(fold);
+    const int wideHeight = fold->contentHeight(fold->width());
+    int tallest = wideHeight;
+    const auto check = [&](int width) {
+        const QStringList faults = coveredOrSqueezed();
+        EXPECT_TRUE(faults.isEmpty()) << "at " << width << " wide:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    };
+    check(windowSize().width());
+    const int least = MainWindow::kMinimumSize.width();
+    QList<int> widths;
+    for (int width = windowSize().width() - 40; width > least; width -= 40)
+        widths << width;
+    widths << least;
+    for (int width : widths) {
+        resizeWindow(QSize(width, windowSize().height()));
+        settle();
+        tallest = std::max(tallest, fold->contentHeight(fold->width()));
+        check(width);
+    }
+    EXPECT_GT(tallest, wideHeight) << "the controls took more lines as the window narrowed";
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->minimum()) << "the list stays at its top";
+    std::reverse(widths.begin(), widths.end());
+    widths << windowSize().width();
+    for (int width : widths) {
+        resizeWindow(QSize(width, windowSize().height()));
+        settle();
+        check(width);
+    }
 }
 
 // The sizes at which the Debloat screen is used, the smallest first.
