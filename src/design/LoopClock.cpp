@@ -17,6 +17,20 @@ public:
             m_waiting.append(clock);
         reschedule();
     }
+    // A loop joining now shows the frame due now, and so does every loop whose frame came due
+    // while the timer had not yet woken (a busy main thread): all in one wake-up, from one time.
+    void join(LoopClock *clock)
+    {
+        if (!m_waiting.contains(clock))
+            m_waiting.append(clock);
+        if (m_waking) {
+            clock->m_nextDue = m_wokeAt;
+            clock->fire(m_wokeAt);
+            return;
+        }
+        clock->m_nextDue = now();
+        wakeAt(clock->m_nextDue);
+    }
     void leave(LoopClock *clock)
     {
         m_waiting.removeOne(clock);
@@ -44,15 +58,17 @@ private:
             due = std::min(due, clock->m_nextDue);
         m_timer.start(int(std::max<qint64>(0, due - now())));
     }
-    void wake()
+    void wake() { wakeAt(now()); }
+    // Every loop due fires from the same time, so none shows a frame the others do not yet.
+    void wakeAt(qint64 at)
     {
-        const qint64 at = now();
         m_waking = true;
+        m_wokeAt = at;
         // A tick may stop or start any loop: each is looked up again before it fires.
         const QList<LoopClock *> due = m_waiting;
         for (LoopClock *clock : due)
             if (m_waiting.contains(clock) && clock->m_nextDue <= at)
-                clock->fire();
+                clock->fire(at);
         m_waking = false;
         reschedule();
     }
@@ -61,6 +77,7 @@ private:
     QTimer m_timer;
     QList<LoopClock *> m_waiting;
     bool m_waking = false;
+    qint64 m_wokeAt = 0;
 };
 
 LoopClock::LoopClock(int periodMs, const QEasingCurve &easing, int frameIntervalMs, Step step, QObject *parent)
@@ -69,7 +86,7 @@ LoopClock::LoopClock(int periodMs, const QEasingCurve &easing, int frameInterval
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &LoopClock::fire);
+    connect(&m_timer, &QTimer::timeout, this, [this] { fire(now()); });
 }
 
 LoopClock::~LoopClock()
@@ -100,8 +117,7 @@ void LoopClock::start()
     m_clock.start();
     if (m_common && !m_frames.isEmpty()) {
         // Joins the loops already running: the frame due now is shown at once.
-        m_nextDue = now();
-        fire();
+        LoopPace::instance().join(this);
         return;
     }
     m_value = m_easing.valueForProgress(0);
@@ -145,12 +161,12 @@ void LoopClock::scheduleNext()
         m_timer.start(int(std::max<qint64>(0, m_nextDue - now())));
 }
 
-void LoopClock::fire()
+void LoopClock::fire(qint64 wokeAt)
 {
     if (!m_running)
         return;
-    // A late wake-up (a busy main thread) shows the frame due now, not every frame it missed.
-    const qint64 at = std::max(now(), m_nextDue);
+    // A late wake-up (a busy main thread) shows the frame due then, not every frame it missed.
+    const qint64 at = std::max(wokeAt, m_nextDue);
     const qint64 loopStart = at / m_period * m_period;
     const int into = int(at - loopStart);
     int index = 0;

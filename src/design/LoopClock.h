@@ -46,7 +46,8 @@ private:
         qreal value;
     };
     void scheduleNext();
-    void fire();
+    // Shows the frame due at `wokeAt` (ms on this loop's time line).
+    void fire(qint64 wokeAt);
     // Milliseconds into this loop's time line.
     qint64 now() const;
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +67,8 @@ TEST(LoopClock, TicksShowPlannedFramesLoopAfterLoopAndStopWhenStopped)
     EXPECT_EQ(shown.size(), stoppedAt);
 }
 
-// Two loops in common phase started apart tick in the same wake-ups with the same picture; one
+// Two loops in common phase started apart tick in the same wake-ups with the same picture, also
+// when the second joins while the main thread is too busy to wake the first for its frame; one
 // stopped or destroyed leaves the other going.
 TEST(LoopClock, LoopsInCommonPhaseTickTogether)
 {
@@ -76,6 +78,11 @@ TEST(LoopClock, LoopsInCommonPhaseTickTogether)
     QObject::connect(&first, &LoopClock::tick, [&] { ++firstTicks; });
     first.start();
     ASSERT_TRUE(waitUntil([&] { return firstTicks >= 3; }));
+    // Busy past a whole frame: the first's next frame is due and no timer has run.
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() <= 60) {
+    }
 
     auto second = std::make_unique<LoopClock>(200, QEasingCurve::Linear, 10, quarters);
     second->setCommonPhase(true);
