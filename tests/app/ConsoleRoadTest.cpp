@@ -440,18 +440,34 @@ TEST_F(ConsoleRoad, ALongOutputIsDrawnWhereverItIsScrolled)
             + ", the current row is " + std::to_string(output->currentIndex().row()) + " of "
             + std::to_string(output->model()->rowCount());
     };
-    key(Qt::Key_PageUp);
-    settle();
+    // Each key turns a page of the viewport as it stands when the key is pressed; what is drawn
+    // is waited for, and a view that moved meanwhile says where it went.
+    const auto firstLine = [&] {
+        const QStringList lines = drawnLines(output);
+        return lines.isEmpty() ? -1 : lines.first().toInt();
+    };
+    const auto scrolled = [&] {
+        return "; the viewport is " + std::to_string(output->viewport()->height()) + " px tall, scrolled to "
+            + std::to_string(bar->value()) + " by pages of " + std::to_string(bar->pageStep()) + where();
+    };
+    const auto turnPage = [&](Qt::Key pageKey, const QStringList &from) {
+        const int lines = (pageKey == Qt::Key_PageUp ? -1 : 1) * bar->pageStep() / bar->singleStep();
+        const int before = bar->value();
+        const int wanted = from.value(0).toInt() + lines;
+        key(pageKey);
+        settle();
+        EXPECT_TRUE(eventually([&] {
+            return std::abs(firstLine() - wanted) <= 1 && pageOfNumbers(drawnLines(output), {}, page).isEmpty();
+        })) << "a page " << (pageKey == Qt::Key_PageUp ? "up" : "down") << " from "
+            << from.join(' ').left(40).toStdString() << " (scrolled to " << before << ") shows "
+            << drawnLines(output).join(' ').left(40).toStdString() << scrolled();
+    };
+    turnPage(Qt::Key_PageUp, middle);
     const QStringList previous = drawnLines(output);
-    EXPECT_EQ(pageOfNumbers(previous, {}, page).toStdString(), "");
-    const int linesOfPage = output->viewport()->height() / bar->singleStep();
-    EXPECT_TRUE(!previous.isEmpty() && !middle.isEmpty()
-                && std::abs(middle.first().toInt() - previous.first().toInt() - linesOfPage) <= 2)
-        << "a page up from " << middle.join(' ').left(40).toStdString() << " shows "
-        << previous.join(' ').left(40).toStdString() << where();
-    key(Qt::Key_PageDown);
-    settle();
-    EXPECT_EQ(drawnLines(output), middle) << "a page down comes back";
+    const int pageAtPageUp = bar->pageStep();
+    turnPage(Qt::Key_PageDown, previous);
+    if (bar->pageStep() == pageAtPageUp)
+        EXPECT_TRUE(eventually([&] { return drawnLines(output) == middle; })) << "a page down comes back" << scrolled();
 }
 
 } // namespace
