@@ -96,10 +96,11 @@ TEST(ToastStack, ClickDismissesThatToastAtOnce)
         f.h.model->toastLifetime = std::chrono::hours(1); // they leave only when clicked
         f.h.model->toast(QStringLiteral("Первый"));
         f.h.model->toast(QStringLiteral("Второй"));
-        // Let the cards slide in.
+        // Let the cards slide in and come to rest (a spring passes its end on the way).
         ASSERT_TRUE(waitUntil([&] {
             const auto cards = f.root->toastStack()->cards();
-            return cards.size() == 2 && cards.at(0)->pos().x() == 0 && cards.at(1)->pos().x() == 0;
+            return cards.size() == 2 && cards.at(0)->pos().x() == 0 && cards.at(1)->pos().x() == 0
+                && !Transition::isRunning(cards.at(0)) && !Transition::isRunning(cards.at(1));
         }));
         ToastView *second = f.root->toastStack()->cards().at(1);
         f.click(f.inWindow(second, second->cardRect().center().toPoint()));
