@@ -2,6 +2,7 @@
 #include "E2eTools.h"
 #include "FakeDesktop.h"
 
+#include "bridge/WorkingFolders.h"
 #include "core/AppModel.h"
 #include "design/InfoRow.h"
 #include "design/ToastView.h"
@@ -361,14 +362,14 @@ protected:
         endedFolder = QDir(temp).filePath(newFolderName());
         ASSERT_TRUE(QDir().mkpath(endedFolder));
         for (const auto &[name, content] : {std::pair{QStringLiteral("base.apk"), QByteArray("apk")},
-                                            std::pair{QStringLiteral(".kestrel-owner.lock"), lock}}) {
+                                            std::pair{WorkingFolders::lockFileName(), lock}}) {
             QFile file(QDir(endedFolder).filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
         runningFolder = QDir(temp).filePath(newFolderName());
         ASSERT_TRUE(QDir().mkpath(runningFolder));
-        runningLock = std::make_unique<QLockFile>(QDir(runningFolder).filePath(QStringLiteral(".kestrel-owner.lock")));
+        runningLock = std::make_unique<QLockFile>(QDir(runningFolder).filePath(WorkingFolders::lockFileName()));
         ASSERT_TRUE(runningLock->tryLock(0));
     }
 };
@@ -378,7 +379,7 @@ protected:
 TEST_F(QuitDuringInstallRoad, AQuitLeavesNoWorkingFolderAndAStartClearsOnlyAKilledInstancesOwn)
 {
     EXPECT_TRUE(eventually([&] { return !QFileInfo::exists(endedFolder); })) << "a killed instance's folder stays";
-    EXPECT_TRUE(QFileInfo::exists(runningFolder + QStringLiteral("/.kestrel-owner.lock")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(runningFolder).filePath(WorkingFolders::lockFileName())));
 
     goTo(AppRoute::applications);
     ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
@@ -420,7 +421,7 @@ TEST_F(QuitDuringInstallRoad, AQuitLeavesNoWorkingFolderAndAStartClearsOnlyAKill
     // What main does once the event loop has returned.
     endApplication(std::chrono::seconds(2));
     EXPECT_EQ(workingFolders(), QStringList());
-    EXPECT_TRUE(QFileInfo::exists(runningFolder + QStringLiteral("/.kestrel-owner.lock")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(runningFolder).filePath(WorkingFolders::lockFileName())));
     EXPECT_TRUE(phone->package(QStringLiteral("org.kestrel.roadquit")).isEmpty());
 }
 
