@@ -63,13 +63,18 @@ bool WrappingListView::turnPageOfCurrentRow(bool up)
     const QRect rect = visualRect(current);
     if (rect.height() <= area.height() || !rect.intersects(area))
         return false;
-    // Past its edge the key goes on to the next row, as for any other.
-    const int left = up ? area.top() - rect.top() : rect.bottom() - area.bottom();
-    if (left <= 0)
-        return false;
+    // A whole page even where the row ends sooner: an output comes in parts, one row each, that
+    // read as one text, so a page stopped at a part's edge would be short by an edge nobody sees.
     QScrollBar *bar = verticalScrollBar();
-    const int step = std::min(bar->pageStep(), left);
-    bar->setValue(bar->value() + (up ? -step : step));
+    const int to = std::clamp(bar->value() + (up ? -bar->pageStep() : bar->pageStep()), bar->minimum(), bar->maximum());
+    if (to == bar->value())
+        return false;
+    bar->setValue(to);
+    // The row in the middle of the page becomes current, so the next key turns the page from
+    // there; what the user selected stays selected.
+    const QModelIndex middle = indexAt(area.center());
+    if (middle.isValid() && middle != current)
+        selectionModel()->setCurrentIndex(middle, QItemSelectionModel::NoUpdate);
     return true;
 }
 

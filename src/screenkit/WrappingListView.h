@@ -17,7 +17,7 @@
 //
 // A row taller than the viewport is read by scrolling through it, as a page of text: making it
 // current (a click on one of its lines, a key) leaves the part in view where it stands, and the
-// page keys turn its pages while it goes on that way.
+// page keys turn whole pages from there, on into the rows beyond its edges.
 class WrappingListView : public QListView {
     Q_OBJECT
 public:

@@ -598,8 +598,8 @@ TEST(ConsoleRows, AnOutputOfAnyLengthIsDrawnWhereverItIsScrolled)
 
 // A row taller than the view is read where it stands: a row made current (the list scrolls to it
 // after a click on one of its lines, or after a key) keeps the part in view, and the page keys
-// turn its pages until its edge, then go on to the row beyond. The list would have brought
-// another part of a long output into view, thousands of lines away from the line clicked.
+// turn whole pages from there, on past its edges. The list would have brought another part of a
+// long output into view, thousands of lines away from the line clicked.
 TEST(ConsoleRows, ARowTallerThanTheViewIsReadWhereItStands)
 {
     ConsoleScreenHarness c;
@@ -631,11 +631,53 @@ TEST(ConsoleRows, ARowTallerThanTheViewIsReadWhereItStands)
         EXPECT_EQ(view->currentIndex(), output);
     }
 
-    // At its first line the page key goes on to the row before, the command.
+    // At its first line the page turns up to the command above it.
     bar->setValue(view->visualRect(output).top() + bar->value());
     settle();
     QTest::keyClick(view, Qt::Key_PageUp);
-    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(linesInView(view).contains(QStringLiteral("shell $ seq 1 20000")));
+}
+
+// An output comes in parts, a row each, that read as one text: a page key turns a whole page
+// across the edge of one, and back. It stopped at the edge, a page short by lines nobody sees
+// end, and its way back missed where it came from.
+TEST(ConsoleRows, ThePageKeysTurnWholePagesAcrossThePartsOfAnOutput)
+{
+    ConsoleScreenHarness c;
+    ConsoleTranscriptView *view = c.transcript();
+    QScrollBar *bar = view->verticalScrollBar();
+    QString second;
+    for (int i = 3001; i <= 6000; ++i)
+        second += QString::number(i) + QLatin1Char('\n');
+    c->consoleEntries.append({outputEntry(QStringLiteral("shell $ seq 1 6000"), ConsoleEntryKind::command),
+                              outputEntry(seqOutput(3000)), outputEntry(second),
+                              outputEntry(QStringLiteral("[команда завершена]"), ConsoleEntryKind::system)},
+                             kConsoleTranscriptLimit);
+    settle();
+    const QModelIndex first = view->model()->index(2, 0);
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 3 * bar->singleStep());
+    // The first part ends a few lines below the view.
+    const int lineHeight = int(view->rowDelegate()->lineHeight());
+    bar->setValue(bar->value() + view->visualRect(first).bottom() - view->viewport()->rect().bottom() - 3 * lineHeight);
+    settle();
+    view->setCurrentIndex(first);
+    const int value = bar->value();
+    const QStringList start = linesInView(view);
+    ASSERT_TRUE(start.contains(QStringLiteral("2990"))) << start.join(' ').toStdString();
+
+    for (const int turn : {1, 2}) {
+        QTest::keyClick(view, Qt::Key_PageDown);
+        EXPECT_EQ(bar->value(), value + turn * page) << "page down " << turn;
+    }
+    EXPECT_EQ(view->currentIndex().row(), 3) << "the part in view is current";
+    for (const int turn : {1, 2}) {
+        QTest::keyClick(view, Qt::Key_PageUp);
+        EXPECT_EQ(bar->value(), value + (2 - turn) * page) << "page up " << turn;
+    }
+    EXPECT_EQ(linesInView(view), start);
+    EXPECT_TRUE(view->selectionModel()->isSelected(first)) << "paging leaves the selection as it was";
 }
 
 TEST(ConsoleRows, SelectedRowsCopyAndARowOpensItsTextToSelectAPart)
