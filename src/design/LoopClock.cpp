@@ -1,5 +1,7 @@
 #include "LoopClock.h"
 
+#include <optional>
+
 // One timer for every loop in common phase, waking at the earliest frame any of them waits for.
 // Loops live on the main thread, as the widgets that show them.
 class LoopPace : public QObject {
@@ -23,9 +25,9 @@ public:
     {
         if (!m_waiting.contains(clock))
             m_waiting.append(clock);
-        if (m_waking) {
-            clock->m_nextDue = m_wokeAt;
-            clock->fire(m_wokeAt);
+        if (m_wokeAt) {
+            clock->m_nextDue = *m_wokeAt;
+            clock->fire(*m_wokeAt);
             return;
         }
         clock->m_nextDue = now();
@@ -47,7 +49,7 @@ private:
     }
     void reschedule()
     {
-        if (m_waking)
+        if (m_wokeAt)
             return;
         if (m_waiting.isEmpty()) {
             m_timer.stop();
@@ -62,22 +64,21 @@ private:
     // Every loop due fires from the same time, so none shows a frame the others do not yet.
     void wakeAt(qint64 at)
     {
-        m_waking = true;
         m_wokeAt = at;
         // A tick may stop or start any loop: each is looked up again before it fires.
         const QList<LoopClock *> due = m_waiting;
         for (LoopClock *clock : due)
             if (m_waiting.contains(clock) && clock->m_nextDue <= at)
                 clock->fire(at);
-        m_waking = false;
+        m_wokeAt.reset();
         reschedule();
     }
 
     QElapsedTimer m_origin;
     QTimer m_timer;
     QList<LoopClock *> m_waiting;
-    bool m_waking = false;
-    qint64 m_wokeAt = 0;
+    // The time of the wake-up under way, if one is.
+    std::optional<qint64> m_wokeAt;
 };
 
 LoopClock::LoopClock(int periodMs, const QEasingCurve &easing, int frameIntervalMs, Step step, QObject *parent)
