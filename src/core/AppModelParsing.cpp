@@ -121,13 +121,23 @@ std::optional<AndroidDevice> parseDeviceLine(QStringView line)
     return device;
 }
 
+// adb 1.0.36 and older print their server's messages on standard output, inside the listing
+// ("* daemon started successfully *", "adb server version (32) doesn't match this client (36);
+// killing..."). They name no device, before or after the header.
+bool isAdbsOwnMessage(QStringView line)
+{
+    const QStringView text = line.trimmed();
+    return text.startsWith(u"* daemon") || text.startsWith(u"adb server version") ||
+           text.startsWith(u"adb server is out of date");
+}
+
 } // namespace
 
 QList<AndroidDevice> AppModel::parseDevices(const QString &output)
 {
     QList<AndroidDevice> result;
     forEachLine(output, [&](QStringView line) {
-        if (line.startsWith(u"List of devices"))
+        if (line.startsWith(u"List of devices") || isAdbsOwnMessage(line))
             return;
         if (auto device = parseDeviceLine(line))
             result.append(std::move(*device));

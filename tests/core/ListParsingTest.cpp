@@ -42,8 +42,15 @@ TEST(ParseDevices, LinesTable)
           {s("G"), s("device"), {}, {}}, {s("H"), s("device"), {}, {}}}},
         {"network serial", s("192.168.1.5:5555 device product:p model:Pixel_7 device:d transport_id:12"),
          {{s("192.168.1.5:5555"), s("device"), s("Pixel_7"), s("12")}}},
-        {"unrelated text: an unknown state is kept whole", s("* daemon started successfully"),
-         {{s("*"), s("daemon started successfully"), {}, {}}}},
+        // An older adb's server messages share the listing with the devices: they name none.
+        {"adb's own messages, before and after the header",
+         s("* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+           "List of devices attached\nadb server version (32) doesn't match this client (36); killing...\n"
+           "  * daemon started successfully *\nadb server is out of date.  killing...\nA device\n"),
+         {{s("A"), s("device"), {}, {}}}},
+        {"unrelated text: an unknown state is kept whole", s("R58 some new state"), {{s("R58"), s("some new state"), {}, {}}}},
+        {"a serial that only begins like a message is a device", s("adb-server device\n*daemon device"),
+         {{s("adb-server"), s("device"), {}, {}}, {s("*daemon"), s("device"), {}, {}}}},
         {"empty", QString(), {}},
     };
     for (const Case &c : cases)
@@ -85,6 +92,9 @@ TEST(ParseDevices, ListingsAsAdbPrintsThem)
         // One phone as most users have it: exactly what the listing always gave.
         {"adb-devices-l-one-phone-usb.txt", {{s("ZY22GKLR8D"), s("device"), s("moto_g_9__play"), s("1")}}},
         {"adb-devices-l-phone-over-adb-connect.txt", {{s("192.168.1.42:5555"), s("device"), s("Pixel_6"), s("5")}}},
+        // adb 1.0.36 and older restart their server inside the listing, on standard output.
+        {"adb-devices-l-old-adb-restarts-its-server.txt", {{s("0816f3699208ee6d"), s("device"), s("SM_G920F"), s("1")}}},
+        {"adb-devices-old-adb-starts-its-server-no-phone.txt", {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AppModel::parseDevices(phoneOutput(c.file)), c.devices) << c.file;
