@@ -63,6 +63,11 @@ public:
     // with "…"), or its last line when it names no code; none when it happened. A "Failure [...]"
     // answer counts as a failure whatever the exit code.
     static std::optional<QString> installFailure(const CommandResult &result);
+    // The message of the exception a package command answered with instead of a "Failure [...]"
+    // ("Requested internal only, but not enough space" of "Exception occurred while executing
+    // 'install':" and "android.os.ParcelableException: java.io.IOException: Requested …"), without
+    // the class names and the stack frames; none when the output names no exception.
+    static std::optional<QString> exceptionReason(const QString &output);
     QCoro::Task<CommandResult> pullAPK(QString remotePath, QString destination, QString serial) const;
     // Why a pull copied nothing, in adb's own words: its last error line without "adb: error: "
     // and the quoted paths ("No space left on device" of "cannot write '…': No space left on

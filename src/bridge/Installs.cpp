@@ -133,11 +133,50 @@ std::optional<QString> ADBService::installFailure(const CommandResult &result)
         if (!text.isEmpty())
             return text;
     }
+    // A full phone answers with an exception and its stack: the last line would be a frame.
+    if (const std::optional<QString> reason = exceptionReason(output))
+        return shortenedReason(*reason);
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
         if (!it->trimmed().isEmpty())
             return it->trimmed();
     return QStringLiteral("код завершения %1").arg(result.exitCode);
+}
+
+std::optional<QString> ADBService::exceptionReason(const QString &output)
+{
+    // "java.io.IOException: " and the like before the message; "Caused by: " before a cause.
+    // A class is named in lower-case packages and a capitalised name.
+    static const QRegularExpression className(
+        QStringLiteral("^(?:Caused by: )?(?:[a-z_$][\\w$]*\\.)+[A-Z][\\w$]*(?::\\s*|$)"));
+    static const QRegularExpression namesException(
+        QStringLiteral("^(?:Caused by: )?(?:[a-z_$][\\w$]*\\.)+[A-Z][\\w$]*(?:Exception|Error)(?::|$)"));
+    const auto withoutClassNames = [](QString line) {
+        for (QRegularExpressionMatch m = className.match(line); m.hasMatch() && m.capturedLength(0) < line.size();
+             m = className.match(line))
+            line.remove(0, m.capturedLength(0));
+        return line.trimmed();
+    };
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    const auto isFrame = [](const QString &line) { return line.startsWith(QStringLiteral("at ")); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.contains(QStringLiteral("Exception occurred while executing"))) {
+            // The exception's own line follows the announcement.
+            for (qsizetype k = i + 1; k < lines.size(); ++k) {
+                const QString next = lines.at(k).trimmed();
+                if (next.isEmpty())
+                    continue;
+                if (isFrame(next))
+                    break;
+                return withoutClassNames(next);
+            }
+            continue;
+        }
+        if (!isFrame(line) && namesException.match(line).hasMatch())
+            return withoutClassNames(line);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> ADBService::pullFailure(const CommandResult &result)

@@ -490,7 +490,7 @@ void AppTest::answer(const QString &buttonText)
     click(chosen);
 }
 
-void AppTest::hold(const QString &tool, const QString &arguments, const QString &gate)
+void AppTest::patchTool(const QString &tool, const QString &line)
 {
     QFile script(phone->stateFolder() + QStringLiteral("/bin/") + tool);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << tool.toStdString();
@@ -498,10 +498,28 @@ void AppTest::hold(const QString &tool, const QString &arguments, const QString 
     script.close();
     const qsizetype exec = text.indexOf(QStringLiteral("\nexec "));
     ASSERT_GE(exec, 0) << "the phone's " << tool.toStdString() << " is not the wrapper it used to be";
-    text.insert(exec + 1, QStringLiteral("case \"$*\" in %1) while [ ! -e '%2' ]; do sleep 0.05; done;; esac\n")
-                              .arg(arguments, gates.filePath(gate)));
+    text.insert(exec + 1, line + QLatin1Char('\n'));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write(text.toUtf8());
+}
+
+void AppTest::hold(const QString &tool, const QString &arguments, const QString &gate)
+{
+    patchTool(tool, QStringLiteral("case \"$*\" in %1) while [ ! -e '%2' ]; do sleep 0.05; done;; esac")
+                        .arg(arguments, gates.filePath(gate)));
+}
+
+void AppTest::answerInstead(const QString &tool, const QString &arguments, const QString &output, int exitCode)
+{
+    // The output goes through a file of its own: no quoting of it in the wrapper.
+    const QString answer = gates.filePath(QStringLiteral("answer-%1-%2").arg(tool).arg(++answers));
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(output.toUtf8());
+    file.close();
+    patchTool(tool, QStringLiteral("case \"$*\" in %1) while IFS= read -r line || [ -n \"$line\" ]; do "
+                                   "printf '%s\\n' \"$line\"; done < '%2'; exit %3;; esac")
+                        .arg(arguments, answer, QString::number(exitCode)));
 }
 
 void AppTest::openGate(const QString &gate)

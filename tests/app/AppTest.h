@@ -148,6 +148,10 @@ protected:
     // the road chooses. The phone rewrites its tools at each start only.
     void hold(const QString &tool, const QString &arguments, const QString &gate);
     void openGate(const QString &gate);
+    // Makes the phone's `tool`, whenever its arguments match the shell pattern `arguments`, print
+    // `output` and exit with `exitCode` instead of doing its work: an answer the simulated phone
+    // does not give by itself (a full phone's refusal).
+    void answerInstead(const QString &tool, const QString &arguments, const QString &output, int exitCode);
 
     std::unique_ptr<PhoneSession> session;
     SimulatedPhone *phone = nullptr;
@@ -159,8 +163,12 @@ protected:
     std::unique_ptr<KestrelApp> app;
 
 private:
+    // Puts `line` into the phone's wrapper of `tool`, before it hands over to the tool.
+    void patchTool(const QString &tool, const QString &line);
+
     mutable bool reportedFindInPoll = false;
     QTemporaryDir gates;
+    int answers = 0;
 };
 
 // The shown widgets under `root` with their names, one a line, for failure messages.

@@ -320,6 +320,46 @@ TEST_F(InstallExportRoad, NamesOfChosenFilesNeverRunOnThePhone)
     }
 }
 
+// A full phone refuses an install with an exception and its stack, no "Failure [...]": the toast and
+// the history give the exception's message, not its last frame.
+TEST_F(InstallExportRoad, AFullPhonesRefusalSaysThereIsNoSpace)
+{
+    answerInstead(QStringLiteral("cmd"), QStringLiteral("'package install '*"),
+                  QStringLiteral("Exception occurred while executing 'install':\n"
+                                 "android.os.ParcelableException: java.io.IOException: Requested internal only, but "
+                                 "not enough space\n"
+                                 "\tat android.util.ExceptionUtils.wrap(ExceptionUtils.java:34)\n"
+                                 "\tat com.android.server.pm.PackageInstallerService.createSession("
+                                 "PackageInstallerService.java:566)\n"),
+                  1);
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+
+    const QString packageName = QStringLiteral("org.kestrel.roadfull");
+    const QString apk = files.filePath(QStringLiteral("Большое.apk"));
+    QString error;
+    ASSERT_TRUE(E2eTools::writeApk(apk, packageName, 1, &error)) << error.toStdString();
+    desktop.openFilesAnswer = {apk};
+    chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+    if (HasFatalFailure())
+        return;
+    const QString refused =
+        QStringLiteral("Ошибка установки. Большое.apk: Requested internal only, but not enough space");
+    EXPECT_TRUE(eventually([&] { return toastShown(refused); }, 30000)) << shownToasts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(phone->package(packageName).isEmpty());
+
+    goTo(AppRoute::overview);
+    QStringList rows;
+    EXPECT_TRUE(eventually([&] {
+        rows = historyRows();
+        return !rows.isEmpty();
+    }, 20000));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows[0].startsWith(
+        QStringLiteral("Ошибка установки, Большое.apk: Requested internal only, but not enough space, ")))
+        << rows[0].toStdString();
+}
+
 // Working folders in the temporary folder at the start: one of an instance that was killed
 // outright, one that a running instance holds.
 class QuitDuringInstallRoad : public InstallExportRoad {

@@ -509,6 +509,55 @@ TEST(InstallFailure, NamesAdbsCodeAndReasonOrItsLastLine)
         EXPECT_EQ(ADBService::installFailure(c.result), c.reason) << c.what;
 }
 
+// A full phone answers an install with an exception and its stack, no "Failure [...]": the reason is
+// the exception's message, never the last frame.
+TEST(InstallFailure, AnExceptionGivesItsMessageNotItsLastFrame)
+{
+    const QString frames = QStringLiteral("\tat android.util.ExceptionUtils.wrap(ExceptionUtils.java:34)\n"
+                                          "\tat com.android.server.pm.PackageInstallerService.createSession("
+                                          "PackageInstallerService.java:566)\n");
+    const QString spaced = QString(frames).replace(QLatin1Char('\t'), QStringLiteral("    "));
+    const QString wrapped = QStringLiteral("android.os.ParcelableException: java.io.IOException: Requested internal "
+                                           "only, but not enough space\n");
+    const QString space = QStringLiteral("Requested internal only, but not enough space");
+    struct Case {
+        const char *what;
+        CommandResult result;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"after the announcement, frames indented by a tab",
+         {1, {}, QStringLiteral("adb: failed to install app.apk:\nException occurred while executing 'install':\n") +
+                     wrapped + frames},
+         space},
+        {"frames indented by spaces, on the output stream, CR LF",
+         {1, QString(QStringLiteral("adb: failed to install app.apk:\nException occurred while executing 'install':\n") +
+                     wrapped + spaced).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), {}},
+         space},
+        {"an announcement without the command's name",
+         {1, {}, QStringLiteral("Exception occurred while executing:\n") + wrapped + spaced}, space},
+        {"no announcement: the first line naming an exception",
+         {1, {}, QStringLiteral("adb: failed to install app.apk:\njava.lang.SecurityException: Shell does not have "
+                                "permission to access user 150\n") + frames},
+         QStringLiteral("Shell does not have permission to access user 150")},
+        {"an exception without a message keeps its name",
+         {1, {}, QStringLiteral("Exception occurred while executing 'install':\njava.lang.NullPointerException\n") +
+                     frames},
+         QStringLiteral("java.lang.NullPointerException")},
+        {"a message that names a package keeps it",
+         {1, {}, QStringLiteral("Exception occurred while executing 'install-existing':\n"
+                                "java.lang.IllegalArgumentException: Unknown package: com.example.app\n") + frames},
+         QStringLiteral("Unknown package: com.example.app")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ADBService::installFailure(c.result), std::optional(c.reason)) << c.what;
+    // A "Failure [...]" still says it first; output without an exception names none.
+    EXPECT_EQ(ADBService::installFailure({1, QStringLiteral("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\n") + frames, {}}),
+              std::optional(QStringLiteral("INSTALL_FAILED_INSUFFICIENT_STORAGE")));
+    EXPECT_EQ(ADBService::exceptionReason(QStringLiteral("adb: failed to stat /x/a.apk: No such file or directory")),
+              std::nullopt);
+}
+
 // Why a pull saved no file, as the export's dialog says it: the reason after adb's quoted paths.
 TEST(PullFailure, NamesAdbsReason)
 {
