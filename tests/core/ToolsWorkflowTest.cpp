@@ -92,6 +92,8 @@ TEST(ToolsWorkflows, APairingIsJudgedByAdbsWordsNotItsExitStatus)
         {"pairing client not started", {.out = QStringLiteral("Failed: Unable to start pairing client.\n")}, false},
         {"wrong code", {.out = QStringLiteral("Failed: Wrong password or connection was dropped.\n")}, false},
         {"exit status 1", {.err = QStringLiteral("adb: unknown command pair\n"), .exit = 1}, false},
+        // Exit 0 with neither word: adb asked for a code on an input it cannot read.
+        {"neither paired nor failed", {.out = QStringLiteral("Enter pairing code: ")}, false},
         {"paired",
          {.out = QStringLiteral("Successfully paired to 192.168.1.50:37123 [guid=adb-R5CT1-x9Lk2B]\n")},
          true},
