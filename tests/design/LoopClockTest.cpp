@@ -4,8 +4,14 @@
 #include "TestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "design/Accessibility.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <memory>
@@ -98,6 +104,64 @@ TEST(LoopClock, LoopsInCommonPhaseTickTogether)
     ASSERT_TRUE(waitUntil([&] { return firstTicks >= before + 4; }));
     first.stop();
     EXPECT_FALSE(first.isRunning());
+}
+
+// Counts the timer events the application delivers, to any object: a loop's every wake-up is one.
+class TimerEventCount : public QObject {
+public:
+    TimerEventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerEventCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+};
+
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A pulse stopped from its own tick (reduce motion switched on while it runs) stays alive on
+// screen: it must leave the common pace, or the pace keeps waking for its past frame at once,
+// again and again, and the idle window spins a core.
+TEST(PulseDot, AStoppedLivingLoopCostsNothing)
+{
+    const auto restore = qScopeGuard([] { A11y::setReduceMotion(false); });
+    QWidget host;
+    auto *dot = new PulseDot(Tone::success, true, &host);
+    host.show();
+    ASSERT_TRUE(dot->loop().isRunning());
+    int ticks = 0;
+    QObject::connect(&dot->loop(), &LoopClock::tick, [&] { ++ticks; });
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 2; }));
+    A11y::setReduceMotion(true);
+    ASSERT_TRUE(waitUntil([&] { return !dot->loop().isRunning(); }));
+
+    // A loop of its own paces the watch: eight of its frames, some 400 ms.
+    LoopClock witness(200, QEasingCurve::Linear, 10, quarters);
+    int witnessed = 0;
+    QObject::connect(&witness, &LoopClock::tick, [&] { ++witnessed; });
+    TimerEventCount wakeUps;
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpuBefore = threadCpuMs();
+    witness.start();
+    ASSERT_TRUE(waitUntil([&] { return witnessed >= 9; }));
+    const qint64 cpu = threadCpuMs() - cpuBefore;
+    const qint64 elapsed = wall.elapsed();
+    witness.stop();
+    // The witness's own wake-ups, about ten; a spinning pace makes thousands.
+    EXPECT_LT(wakeUps.count, 100) << "in " << elapsed << " ms";
+    EXPECT_LT(cpu * 4, elapsed) << cpu << " ms of CPU in " << elapsed << " ms";
+    EXPECT_TRUE(dot->isVisible());
 }
 
 TEST(PulseDot, RingRepaintsAFewTimesALoopAtVisibleSteps)
