@@ -5,8 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +32,44 @@ public:
 
 private:
     QString m_previous;
+};
+
+// The root of a writable drive other than the one of the temporary folder (a tmpfs such as
+// /dev/shm), where the machine has one; empty where it has none.
+QString otherDrive()
+{
+    const QString home = QStorageInfo(QDir::tempPath()).rootPath();
+    for (const QString &candidate : {QStringLiteral("/dev/shm"), QStringLiteral("/run/shm")}) {
+        const QStorageInfo volume(candidate);
+        if (volume.isValid() && volume.isReady() && !volume.isReadOnly() && volume.rootPath() == candidate &&
+            volume.rootPath() != home && QFileInfo(candidate).isWritable())
+            return candidate;
+    }
+    return {};
+}
+
+// Folders made for one test at a drive's root, removed again when empty: a Trash the user
+// already had there stays, with everything in it.
+class MadeFolders {
+public:
+    void make(const QString &path)
+    {
+        QStringList missing;
+        for (QString folder = path; !QFileInfo::exists(folder); folder = QFileInfo(folder).absolutePath())
+            missing.prepend(folder);
+        ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString();
+        m_made += missing;
+    }
+    ~MadeFolders()
+    {
+        // The deepest first.
+        std::sort(m_made.begin(), m_made.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &folder : m_made)
+            QDir().rmdir(folder);
+    }
+
+private:
+    QStringList m_made;
 };
 
 } // namespace
@@ -99,4 +143,48 @@ TEST(TrashMove, OnlyAFilesFolderOfATrashCountsAsTheTrash)
         writeFile(item, "x");
         EXPECT_EQ(TrashMove::isInTrash(item, root.filePath(QStringLiteral("work"))), c.inTrash) << c.path;
     }
+}
+
+// A file on another drive goes to that drive's Trash (".Trash-UID" or ".Trash/UID" at its root),
+// not the home Trash: that is the Trash too, and the batch goes on.
+TEST(TrashMove, TheTrashOfAnotherDriveIsTheTrash)
+{
+    const QString drive = otherDrive();
+    if (drive.isEmpty())
+        GTEST_SKIP() << "no second writable drive on this machine (such as a tmpfs at /dev/shm)";
+    QTemporaryDir home;
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+    QTemporaryDir work(drive + QStringLiteral("/kestrel-trash-test-XXXXXX"));
+    ASSERT_TRUE(work.isValid()) << drive.toStdString();
+    const QString uid = QString::number(::getuid());
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    MadeFolders made;
+    const struct {
+        QString folder;
+        bool inTrash;
+    } cases[] = {
+        {drive + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files"), true},
+        {drive + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files"), true},
+        {drive + QStringLiteral("/.Trash-") + uid + QStringLiteral("/info"), false},
+        {work.filePath(QStringLiteral(".Trash-") + uid + QStringLiteral("/files")), false},
+    };
+    for (const auto &c : cases) {
+        made.make(c.folder);
+        const QString item = c.folder + QStringLiteral("/") + unique + QStringLiteral(".txt");
+        writeFile(item, "x");
+        EXPECT_EQ(TrashMove::isInTrash(item, work.path()), c.inTrash) << c.folder.toStdString();
+        QFile::remove(item);
+    }
+
+    // Moved for real: Qt puts it into the drive's own Trash, and that counts.
+    const QString original = work.filePath(unique + QStringLiteral(".txt"));
+    writeFile(original, "on the other drive");
+    const TrashMove::Outcome outcome = TrashMove::move(original);
+    EXPECT_EQ(outcome.kind, TrashMove::Outcome::Kind::trashed) << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_TRUE(outcome.where.startsWith(drive + QStringLiteral("/.Trash"))) << outcome.where.toStdString();
+    QFile::remove(outcome.where);
+    const QString info = QFileInfo(QFileInfo(outcome.where).absolutePath()).absolutePath() + QStringLiteral("/info/") +
+                         QFileInfo(outcome.where).fileName() + QStringLiteral(".trashinfo");
+    QFile::remove(info);
 }
