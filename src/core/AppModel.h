@@ -512,8 +512,8 @@ private:
     std::optional<PermissionListSource> permissionListSource;
     // isPermissionBusy while a read or a change runs; closing the manager ends their share.
     BusyLedger permissionRuns{[this](bool busy) { isPermissionBusy.set(busy); }};
-    // Reads the list; true when a successful read was applied.
-    QCoro::Task<bool> readPermissions();
+    // Reads the list; the list it applied, none when no read was applied.
+    QCoro::Task<std::optional<QList<AppPermission>>> readPermissions();
     QCoro::Task<void> executePermissionOperation(PermissionOperation operation, QString packageName,
                                                  QStringList permissionNames);
 

@@ -1,12 +1,51 @@
 #include "AppModel.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 constexpr int kPermissionUser = 0;
+
+// Phones without the shell protocol lose pm's exit code: a refused change arrives as an
+// exception printed with status 0 ("Exception occurred while executing 'grant':" and the
+// exception on Android 7 and later, "Operation not allowed: java.lang.SecurityException: …"
+// on Android 6). The exception's line, or none when pm printed none.
+std::optional<QString> exceptionIn(const CommandResult &result)
+{
+    static const QRegularExpression exception(
+        QStringLiteral("(?:[A-Za-z_$][\\w$]*\\.)+[A-Za-z_$][\\w$]*Exception\\b.*"));
+    const QString output = result.combinedOutput();
+    const QRegularExpressionMatch match = exception.match(output);
+    if (match.hasMatch())
+        return match.captured().trimmed();
+    const qsizetype at = output.indexOf(QStringLiteral("Exception occurred while executing"));
+    if (at >= 0)
+        return output.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return std::nullopt;
 }
+
+// Why Android left a permission as it was, read from the list read again after the change;
+// none when the permission now has the state the operation asked for.
+std::optional<QString> unchangedReason(const QString &name, PermissionOperation operation,
+                                       const QList<AppPermission> &after)
+{
+    const auto it = std::find_if(after.cbegin(), after.cend(), [&](const AppPermission &p) { return p.name == name; });
+    if (it == after.cend())
+        return QStringLiteral("Android не изменил разрешение %1: его нет в списке, прочитанном после изменения").arg(name);
+    if (it->isGranted == (operation == PermissionOperation::grant))
+        return std::nullopt;
+    return QStringLiteral("Android не изменил разрешение %1: оно по-прежнему %2")
+        .arg(name, it->isGranted ? QStringLiteral("предоставлено") : QStringLiteral("запрещено"));
+}
+
+QString batchSummary(qsizetype changed, qsizetype total)
+{
+    return changed == total ? QStringLiteral("Операция завершена: %1").arg(total)
+                            : QStringLiteral("Завершено с ошибками: изменено %1 из %2").arg(changed).arg(total);
+}
+} // namespace
 
 QList<AppPermission> AppModel::filteredPermissions() const
 {
@@ -47,10 +86,10 @@ QCoro::Task<void> AppModel::loadPermissions()
     co_await readPermissions();
 }
 
-QCoro::Task<bool> AppModel::readPermissions()
+QCoro::Task<std::optional<QList<AppPermission>>> AppModel::readPermissions()
 {
     if (!service || !selectedDeviceID() || !permissionPackage())
-        co_return false;
+        co_return std::nullopt;
     const ADBService adb = *service;
     const QString serial = *selectedDeviceID();
     const QString packageName = permissionPackage()->name;
@@ -63,10 +102,10 @@ QCoro::Task<bool> AppModel::readPermissions()
     QPointer<AppModel> self(this);
     const RuntimePermissionsResult answer = co_await adb.loadRuntimePermissions(packageName, serial, kPermissionUser);
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     const auto device = selectedDevice();
     if (selectedDeviceID() != serial || !device || !device->isReady())
-        co_return false;
+        co_return std::nullopt;
     const qsizetype total = answer.permissions.size();
     const qsizetype granted = std::count_if(answer.permissions.cbegin(), answer.permissions.cend(),
                                             [](const AppPermission &p) { return p.isGranted; });
@@ -74,7 +113,7 @@ QCoro::Task<bool> AppModel::readPermissions()
     if (answer.result.succeeded())
         showInspectedCounts({serial, packageName, ticket, granted, total});
     if (!permissionPackage() || permissionPackage()->name != packageName)
-        co_return false;
+        co_return std::nullopt;
 
     if (!answer.result.succeeded()) {
         permissionStatusText.set(QStringLiteral("Не удалось прочитать разрешения"));
@@ -93,7 +132,9 @@ QCoro::Task<bool> AppModel::readPermissions()
                       .arg(packageName, QString::number(total), QString::number(granted)));
     }
     busy.release();
-    co_return answer.result.succeeded();
+    if (!answer.result.succeeded())
+        co_return std::nullopt;
+    co_return answer.permissions;
 }
 
 void AppModel::closePermissionManager()
@@ -156,7 +197,8 @@ QCoro::Task<void> AppModel::executePermissionOperation(PermissionOperation opera
     BusyLedger::Token busy = permissionRuns.begin();
     permissionStatusText.set(title(operation) + QStringLiteral("…"));
     QPointer<AppModel> self(this);
-    int failures = 0;
+    // The names pm accepted: Android may still have left them as they were.
+    QStringList accepted;
     for (const QString &name : permissionNames) {
         const CommandResult result =
             co_await adb.changeRuntimePermission(packageName, name, operation, serial, kPermissionUser);
@@ -164,21 +206,33 @@ QCoro::Task<void> AppModel::executePermissionOperation(PermissionOperation opera
             co_return;
         appendResult(QStringLiteral("pm %1 --user 0 %2 %3").arg(rawValue(operation), packageName, name), result);
         if (!result.succeeded())
-            ++failures;
+            continue;
+        if (const std::optional<QString> exception = exceptionIn(result))
+            appendLog(QStringLiteral("Android не изменил разрешение %1: %2").arg(name, *exception));
+        else
+            accepted << name;
     }
     const qsizetype total = permissionNames.size();
-    const QString summary = failures == 0 ? QStringLiteral("Операция завершена: %1").arg(total)
-                                          : QStringLiteral("Завершено с ошибками: %1 из %2").arg(failures).arg(total);
-    permissionStatusText.set(summary);
+    permissionStatusText.set(batchSummary(accepted.size(), total));
     busy.release();
     // The reload shows the device's real state; its own status would hide how the
     // batch went, so the batch's summary stays on the status line after it.
     const bool managerReads = permissionPackage() && permissionPackage()->name == packageName;
-    const bool reloaded = co_await readPermissions();
+    const std::optional<QList<AppPermission>> after = co_await readPermissions();
     if (!self)
         co_return;
-    if (reloaded)
-        permissionStatusText.set(summary);
+    if (after) {
+        // pm exits 0 also where Android ignores the change (an app built before runtime
+        // permissions, a restricted permission): only the list read again tells.
+        qsizetype changed = 0;
+        for (const QString &name : accepted) {
+            if (const std::optional<QString> reason = unchangedReason(name, operation, *after))
+                appendLog(*reason);
+            else
+                ++changed;
+        }
+        permissionStatusText.set(batchSummary(changed, total));
+    }
     // A manager closed during the batch reads nothing: the inspector reads the package again itself.
     if (!managerReads && inspectorPackageID() == packageName && selectedDeviceID() == serial)
         loadPackageDetails(); // runs on by itself

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -117,8 +118,9 @@ protected:
         QString permission;
     };
     // A package of `kind`, enabled, shown under a label of its own, with a changeable runtime
-    // permission that is granted now (`granted`) or not; none when the phone has no such package.
-    Pick pick(Kind kind, bool granted) const
+    // permission that is granted now (`granted`) or not, and that `also` accepts; none when the
+    // phone has no such package.
+    Pick pick(Kind kind, bool granted, const std::function<bool(const QJsonObject &)> &also = {}) const
     {
         QStringList labels;
         for (const QJsonValue &v : phone->packages())
@@ -130,7 +132,7 @@ protected:
                                                                          : Kind::user;
             const int enabled = p.value(QStringLiteral("enabled")).toInt();
             if (is != kind || !p.value(QStringLiteral("installed")).toBool() || (enabled != 0 && enabled != 1)
-                || labels.count(p.value(QStringLiteral("label")).toString()) != 1)
+                || labels.count(p.value(QStringLiteral("label")).toString()) != 1 || (also && !also(p)))
                 continue;
             for (const QJsonValue &r : p.value(QStringLiteral("runtimePermissions")).toArray()) {
                 const QJsonObject permission = r.toObject();
@@ -348,6 +350,108 @@ TEST_F(PermissionsRoad, TheInspectorCountsWhatTheManagerChanged)
         settle();
         EXPECT_EQ(inspectorCounts(), QStringList{after});
     }
+}
+
+// A phone whose first user apps were built before runtime permissions (target API 22): Android
+// answers a grant or revoke of theirs with status 0 and no output, and changes nothing.
+class LegacyAppsRoad : public PermissionsRoad {
+protected:
+    QStringList phoneOptions() const override
+    {
+        return {QStringLiteral("--packages"), QStringLiteral("60"), QStringLiteral("--legacy-apps"), QStringLiteral("4")};
+    }
+    // A user app built for API 22 (`legacy`) or a later one, with a changeable permission granted
+    // now (`granted`) or not.
+    Pick userApp(bool legacy, bool granted) const
+    {
+        return pick(Kind::user, granted, [legacy](const QJsonObject &p) {
+            return (p.value(QStringLiteral("targetSdk")).toInt(34) < 23) == legacy;
+        });
+    }
+    // The batch's summary on the manager's status line, once it is there.
+    QString summary() const
+    {
+        QWidget *shown = lookup(QStringLiteral("permissionManager"), managerScope());
+        if (!shown)
+            return {};
+        const QStringList texts = shownTexts(QStringLiteral("Операция завершена"), shown)
+                                  + shownTexts(QStringLiteral("Завершено с ошибками"), shown);
+        return texts.size() == 1 ? texts.first() : QString();
+    }
+};
+
+// A grant and a revoke on apps built for API 22 reach the phone, which keeps them as they were: the
+// manager says nothing changed, its rows still show the phone's state, and the application's
+// journal says why for each. The same change on a later app is done.
+TEST_F(LegacyAppsRoad, AChangeAndroidIgnoredIsNotReportedAsDone)
+{
+    struct Case {
+        const char *what;
+        bool legacy;
+        bool grant;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"a revoke on an app built for API 22", true, false, QStringLiteral("Завершено с ошибками: изменено 0 из 1")},
+        {"a grant on an app built for API 22", true, true, QStringLiteral("Завершено с ошибками: изменено 0 из 1")},
+        {"a grant on a later app", false, true, QStringLiteral("Операция завершена: 1")},
+    };
+    QStringList reasons;
+    goTo(AppRoute::permissions);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pick chosen = userApp(c.legacy, !c.grant);
+        ASSERT_FALSE(chosen.package.isEmpty()) << "the phone has no such app";
+        const QString name = chosen.package.value(QStringLiteral("name")).toString();
+        const QString label = chosen.package.value(QStringLiteral("label")).toString();
+        const bool granted = c.legacy ? !c.grant : c.grant; // what the phone has afterwards
+
+        auto *picker = find<QAbstractItemView>(QStringLiteral("packagePicker"));
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(eventually([&] { return rowTexts(picker).contains(label) || rowTexts(picker).contains(name); }))
+            << "the picker lists " << name.toStdString();
+        clickRow(picker, rowTexts(picker).contains(label) ? label : name);
+        ASSERT_TRUE(eventually([&] { return permissionList() && !rowOf(chosen.permission).isEmpty(); }))
+            << "the manager lists " << chosen.permission.toStdString();
+        clickRow(permissionList(), rowOf(chosen.permission));
+        const QString verb = c.grant ? QStringLiteral("Предоставить") : QStringLiteral("Отозвать");
+        QWidget *button = find(verb, manager());
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
+        click(button);
+        EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+        answer(verb);
+
+        ASSERT_TRUE(eventually([&] { return !summary().isEmpty(); })) << "the manager sums the change up";
+        EXPECT_EQ(summary(), c.summary);
+        const QString command = QStringLiteral("pm %1 --user 0 %2 %3")
+                                    .arg(c.grant ? QStringLiteral("grant") : QStringLiteral("revoke"), name, chosen.permission);
+        EXPECT_EQ(permissionCommands().count(command), 1) << permissionCommands().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(phoneHas(name, chosen.permission, granted));
+        EXPECT_TRUE(granted ? shownGranted(chosen.permission) : shownDenied(chosen.permission))
+            << describedAs(chosen.permission).toStdString();
+        if (c.legacy)
+            reasons << QStringLiteral("Android не изменил разрешение %1: оно по-прежнему %2")
+                           .arg(chosen.permission, granted ? QStringLiteral("предоставлено") : QStringLiteral("запрещено"));
+
+        click(find(QStringLiteral("Выбрать другое приложение")));
+        ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("packagePicker")) != nullptr; })) << "back to the picker";
+    }
+
+    goTo(AppRoute::logs);
+    clickSegment(QStringLiteral("Источник логов"), QStringLiteral("Журнал приложения"));
+    // The journal's lines about them, without the time each row begins with.
+    const auto journal = [&] {
+        auto *list = lookup<QAbstractItemView>(QStringLiteral("activityList"));
+        QStringList lines;
+        for (const QString &row : list ? rowTexts(list) : QStringList())
+            if (const qsizetype at = row.indexOf(QStringLiteral("Android не изменил")); at >= 0)
+                lines << row.mid(at);
+        return lines;
+    };
+    EXPECT_TRUE(eventually([&] { return journal() == reasons; }))
+        << journal().join(QStringLiteral(" | ")).toStdString() << " instead of "
+        << reasons.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A phone with a work profile: each package dump holds user 0's block and the profile's (user 10,

@@ -130,6 +130,10 @@ TEST(PermissionWorkflow, BatchCountsFailuresAndReloads)
 {
     PermissionHarness h;
     h.open();
+    // The phone revokes the two it accepts.
+    h.fake.on(dumpsysArgs(), {.out = QString(kThree)
+                                         .replace(QStringLiteral("CAMERA: granted=true"), QStringLiteral("CAMERA: granted=false"))
+                                         .replace(QStringLiteral("READ_SMS: granted=true"), QStringLiteral("READ_SMS: granted=false"))});
     const QStringList pm{"-s", kSerial, "shell", "pm", "revoke", "--user", "0", kPackage};
     h.fake.on(pm + QStringList{"android.permission.CAMERA"}, {});
     h.fake.on(pm + QStringList{"android.permission.RECORD_AUDIO"}, {.err = "Security exception", .exit = 255});
@@ -149,10 +153,10 @@ TEST(PermissionWorkflow, BatchCountsFailuresAndReloads)
     EXPECT_TRUE(log.contains(QStringLiteral("$ pm revoke --user 0 com.example.app android.permission.RECORD_AUDIO")));
     EXPECT_TRUE(log.contains(QStringLiteral("Код завершения: 255")));
     // The batch's summary outlives the reload; the vanished name left the selection.
-    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: 1 из 3"));
+    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: изменено 2 из 3"));
     EXPECT_FALSE(h->selectedPermissionIDs().contains(QStringLiteral("android.permission.GONE")));
     EXPECT_TRUE(h->selectedPermissionIDs().contains(QStringLiteral("android.permission.CAMERA")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Runtime-разрешения com.example.app: 5, предоставлено 3")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Runtime-разрешения com.example.app: 5, предоставлено 1")));
 }
 
 TEST(PermissionWorkflow, BatchStatusTexts)
@@ -169,10 +173,13 @@ TEST(PermissionWorkflow, BatchStatusTexts)
     ASSERT_TRUE(waitUntil([&] { return h.fake.calls().size() == 4 && !h->isPermissionBusy(); }));
     // Reloading shows its own progress, then the batch's summary comes back.
     ASSERT_TRUE(waitUntil([&] { return h->permissionStatusText().startsWith(QStringLiteral("Завершено")); }));
-    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: 2 из 2"));
+    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: изменено 0 из 2"));
     h.fake.clearCalls();
 
-    h.fake.on(dumpsysArgs(), {.out = kThree, .delayMs = 400});
+    // The phone grants it.
+    h.fake.on(dumpsysArgs(), {.out = QString(kThree).replace(QStringLiteral("READ_CONTACTS: granted=false"),
+                                                             QStringLiteral("READ_CONTACTS: granted=true")),
+                              .delayMs = 400});
     h.fake.onPrefix({"-s", kSerial, "shell", "pm", "grant"}, {});
     h->selectedPermissionIDs.set({"android.permission.READ_CONTACTS"});
     h->requestPermissionOperation(PermissionOperation::grant);
@@ -183,10 +190,86 @@ TEST(PermissionWorkflow, BatchStatusTexts)
 
     // A reload that fails keeps its own status and alert.
     h.fake.on(dumpsysArgs(), {.exit = 1});
-    h->requestPermissionOperation(PermissionOperation::grant);
+    h.fake.onPrefix({"-s", kSerial, "shell", "pm", "revoke"}, {});
+    h->requestPermissionOperation(PermissionOperation::revoke);
     h->confirmPermissionOperation();
     ASSERT_TRUE(waitUntil([&] { return h->permissionErrorMessage().has_value(); }));
     EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Не удалось прочитать разрешения"));
+}
+
+// pm's exit code alone does not say whether Android changed a permission: an app built before
+// runtime permissions, or a restricted permission, is answered with 0 and left as it was, and a
+// phone without the shell protocol prints a refusal as an exception with status 0. The list read
+// again after the batch decides, permission by permission.
+TEST(PermissionWorkflow, BatchCountsWhatThePhoneChanged)
+{
+    const QString camera = QStringLiteral("android.permission.CAMERA");
+    const QString audio = QStringLiteral("android.permission.RECORD_AUDIO");
+    const QString unchanged = kThree;
+    const QString cameraRevoked =
+        QString(kThree).replace(QStringLiteral("CAMERA: granted=true"), QStringLiteral("CAMERA: granted=false"));
+    const QString cameraGone = QString(kThree).replace(
+        QStringLiteral("        android.permission.CAMERA: granted=true, flags=[ USER_SET ]\n"), QString());
+    const QString exception7 = QStringLiteral(
+        "Exception occurred while executing 'revoke':\n"
+        "java.lang.SecurityException: Cannot revoke hard restricted non-exempt permission android.permission.CAMERA\n"
+        "\tat com.android.server.pm.permission.PermissionManagerServiceImpl.revokeRuntimePermissionInternal(Unknown Source)\n");
+    const QString exception6 = QStringLiteral(
+        "Operation not allowed: java.lang.SecurityException: Permission android.permission.CAMERA is not changeable\n");
+    struct Case {
+        const char *what;
+        FakeResponse camera;     // pm's answer for the camera
+        QString after;           // the package's dump read again (the microphone is always revoked)
+        QString summary;
+        std::optional<QString> reason; // the log's line on the camera
+        bool cameraGranted;      // what the list shows afterwards
+    };
+    const Case cases[] = {
+        {"exit 1", {.err = QStringLiteral("Error: no such permission"), .exit = 1}, unchanged,
+         QStringLiteral("Завершено с ошибками: изменено 1 из 2"), std::nullopt, true},
+        {"exit 0, nothing changed", {}, unchanged, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: оно по-прежнему предоставлено"), true},
+        {"exit 0 with an exception", {.out = exception7}, unchanged, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: java.lang.SecurityException: Cannot "
+                        "revoke hard restricted non-exempt permission android.permission.CAMERA"),
+         true},
+        {"exit 0 with an old phone's exception", {.out = exception6}, unchanged,
+         QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: java.lang.SecurityException: "
+                        "Permission android.permission.CAMERA is not changeable"),
+         true},
+        {"exit 0, no longer listed", {}, cameraGone, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: его нет в списке, прочитанном после "
+                        "изменения"),
+         false},
+        {"exit 0 and changed", {}, cameraRevoked, QStringLiteral("Операция завершена: 2"), std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PermissionHarness h;
+        h.open();
+        const QStringList pm{"-s", kSerial, "shell", "pm", "revoke", "--user", "0", kPackage};
+        h.fake.on(pm + QStringList{camera}, c.camera);
+        h.fake.on(pm + QStringList{audio}, {});
+        h.fake.on(dumpsysArgs(), {.out = QString(c.after).replace(QStringLiteral("RECORD_AUDIO: granted=true"),
+                                                                   QStringLiteral("RECORD_AUDIO: granted=false"))});
+        h->selectedPermissionIDs.set({camera, audio});
+        h->requestPermissionOperation(PermissionOperation::revoke);
+        h.fake.clearCalls();
+        h->confirmPermissionOperation();
+        ASSERT_TRUE(waitUntil([&] { return h.fake.calls().size() == 3 && !h->isPermissionBusy(); }));
+        EXPECT_EQ(h->permissionStatusText(), c.summary);
+        const QStringList reasons = logTexts(*h).filter(QStringLiteral("Android не изменил"));
+        EXPECT_EQ(reasons, c.reason ? QStringList{*c.reason} : QStringList()) << reasons.join(u'\n').toStdString();
+        bool cameraGranted = false, audioGranted = true;
+        for (const AppPermission &p : h->permissions()) {
+            cameraGranted = cameraGranted || (p.name == camera && p.isGranted);
+            if (p.name == audio)
+                audioGranted = p.isGranted;
+        }
+        EXPECT_EQ(cameraGranted, c.cameraGranted);
+        EXPECT_FALSE(audioGranted);
+    }
 }
 
 TEST(PermissionWorkflow, FailedReadKeepsTheListAndExplains)

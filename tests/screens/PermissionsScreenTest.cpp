@@ -324,6 +324,11 @@ TEST(PermissionManager, RevokeAndGrantWithConfirmation)
               QStringLiteral("У приложения «Камера Плюс» будут отозваны 2 разрешений. Связанные функции перестанут "
                              "работать, а приложение может закрываться с ошибкой при следующем обращении к ним."));
     f.h.fake.onPrefix({"-s", kDevice, "shell", "pm", "revoke"}, {});
+    // The phone revokes both.
+    f.h.fake.on(dumpsys(), {.out = QString(kFive)
+                                       .replace(QStringLiteral("CAMERA: granted=true"), QStringLiteral("CAMERA: granted=false"))
+                                       .replace(QStringLiteral("RECORD_AUDIO: granted=true"),
+                                                QStringLiteral("RECORD_AUDIO: granted=false"))});
     press(box, QStringLiteral("Отозвать"));
     ASSERT_TRUE(waitUntil([&] { return pmCalls(f.h).size() == 2 && !f.h->isPermissionBusy(); }));
     ASSERT_TRUE(settleCommands());
