@@ -65,8 +65,9 @@ public:
     static std::optional<QString> installFailure(const CommandResult &result);
     // The message of the exception a package command answered with instead of a "Failure [...]"
     // ("Requested internal only, but not enough space" of "Exception occurred while executing
-    // 'install':" and "android.os.ParcelableException: java.io.IOException: Requested …"), without
-    // the class names and the stack frames; none when the output names no exception.
+    // 'install':" and "android.os.ParcelableException: java.io.IOException: Requested …", "Permission
+    // … is not changeable" of "Operation not allowed: java.lang.SecurityException: Permission …"),
+    // without the class names and the stack frames; none when the output names no exception.
     static std::optional<QString> exceptionReason(const QString &output);
     QCoro::Task<CommandResult> pullAPK(QString remotePath, QString destination, QString serial) const;
     // Why a pull copied nothing, in adb's own words: its last error line without "adb: error: "

@@ -145,12 +145,13 @@ std::optional<QString> ADBService::installFailure(const CommandResult &result)
 
 std::optional<QString> ADBService::exceptionReason(const QString &output)
 {
-    // "java.io.IOException: " and the like before the message; "Caused by: " before a cause.
-    // A class is named in lower-case packages and a capitalised name.
+    // "java.io.IOException: " and the like before the message; "Caused by: " before a cause. A
+    // class is named in lower-case packages and a capitalised name.
     static const QRegularExpression className(
         QStringLiteral("^(?:Caused by: )?(?:[a-z_$][\\w$]*\\.)+[A-Z][\\w$]*(?::\\s*|$)"));
+    // An exception named anywhere in a line: Android 6 prints "Operation not allowed: java.lang.…".
     static const QRegularExpression namesException(
-        QStringLiteral("^(?:Caused by: )?(?:[a-z_$][\\w$]*\\.)+[A-Z][\\w$]*(?:Exception|Error)(?::|$)"));
+        QStringLiteral("(?:^|(?<=[\\s:]))(?:[a-z_$][\\w$]*\\.)+[A-Z][\\w$]*(?:Exception|Error)(?=:|$)"));
     const auto withoutClassNames = [](QString line) {
         for (QRegularExpressionMatch m = className.match(line); m.hasMatch() && m.capturedLength(0) < line.size();
              m = className.match(line))
@@ -173,8 +174,10 @@ std::optional<QString> ADBService::exceptionReason(const QString &output)
             }
             continue;
         }
-        if (!isFrame(line) && namesException.match(line).hasMatch())
-            return withoutClassNames(line);
+        if (isFrame(line))
+            continue;
+        if (const QRegularExpressionMatch named = namesException.match(line); named.hasMatch())
+            return withoutClassNames(line.mid(named.capturedStart(0)));
     }
     return std::nullopt;
 }

@@ -1,30 +1,11 @@
 #include "AppModel.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 constexpr int kPermissionUser = 0;
-
-// Phones without the shell protocol lose pm's exit code: a refused change arrives as an
-// exception printed with status 0 ("Exception occurred while executing 'grant':" and the
-// exception on Android 7 and later, "Operation not allowed: java.lang.SecurityException: …"
-// on Android 6). The exception's line, or none when pm printed none.
-std::optional<QString> exceptionIn(const CommandResult &result)
-{
-    static const QRegularExpression exception(
-        QStringLiteral("(?:[A-Za-z_$][\\w$]*\\.)+[A-Za-z_$][\\w$]*Exception\\b.*"));
-    const QString output = result.combinedOutput();
-    const QRegularExpressionMatch match = exception.match(output);
-    if (match.hasMatch())
-        return match.captured().trimmed();
-    const qsizetype at = output.indexOf(QStringLiteral("Exception occurred while executing"));
-    if (at >= 0)
-        return output.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
-    return std::nullopt;
-}
 
 // Why Android left a permission as it was, read from the list read again after the change;
 // none when the permission now has the state the operation asked for.
@@ -40,10 +21,11 @@ std::optional<QString> unchangedReason(const QString &name, PermissionOperation 
         .arg(name, it->isGranted ? QStringLiteral("предоставлено") : QStringLiteral("запрещено"));
 }
 
+// Every permission not changed counts as a failure.
 QString batchSummary(qsizetype changed, qsizetype total)
 {
     return changed == total ? QStringLiteral("Операция завершена: %1").arg(total)
-                            : QStringLiteral("Завершено с ошибками: изменено %1 из %2").arg(changed).arg(total);
+                            : QStringLiteral("Завершено с ошибками: %1 из %2").arg(total - changed).arg(total);
 }
 } // namespace
 
@@ -207,7 +189,9 @@ QCoro::Task<void> AppModel::executePermissionOperation(PermissionOperation opera
         appendResult(QStringLiteral("pm %1 --user 0 %2 %3").arg(rawValue(operation), packageName, name), result);
         if (!result.succeeded())
             continue;
-        if (const std::optional<QString> exception = exceptionIn(result))
+        // Phones without the shell protocol lose pm's exit code: a refusal arrives as an
+        // exception printed with status 0.
+        if (const std::optional<QString> exception = ADBService::exceptionReason(result.combinedOutput()))
             appendLog(QStringLiteral("Android не изменил разрешение %1: %2").arg(name, *exception));
         else
             accepted << name;

@@ -392,8 +392,8 @@ TEST_F(LegacyAppsRoad, AChangeAndroidIgnoredIsNotReportedAsDone)
         QString summary;
     };
     const Case cases[] = {
-        {"a revoke on an app built for API 22", true, false, QStringLiteral("Завершено с ошибками: изменено 0 из 1")},
-        {"a grant on an app built for API 22", true, true, QStringLiteral("Завершено с ошибками: изменено 0 из 1")},
+        {"a revoke on an app built for API 22", true, false, QStringLiteral("Завершено с ошибками: 1 из 1")},
+        {"a grant on an app built for API 22", true, true, QStringLiteral("Завершено с ошибками: 1 из 1")},
         {"a grant on a later app", false, true, QStringLiteral("Операция завершена: 1")},
     };
     QStringList reasons;

@@ -153,7 +153,7 @@ TEST(PermissionWorkflow, BatchCountsFailuresAndReloads)
     EXPECT_TRUE(log.contains(QStringLiteral("$ pm revoke --user 0 com.example.app android.permission.RECORD_AUDIO")));
     EXPECT_TRUE(log.contains(QStringLiteral("Код завершения: 255")));
     // The batch's summary outlives the reload; the vanished name left the selection.
-    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: изменено 2 из 3"));
+    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: 1 из 3"));
     EXPECT_FALSE(h->selectedPermissionIDs().contains(QStringLiteral("android.permission.GONE")));
     EXPECT_TRUE(h->selectedPermissionIDs().contains(QStringLiteral("android.permission.CAMERA")));
     EXPECT_TRUE(log.contains(QStringLiteral("Runtime-разрешения com.example.app: 5, предоставлено 1")));
@@ -173,7 +173,7 @@ TEST(PermissionWorkflow, BatchStatusTexts)
     ASSERT_TRUE(waitUntil([&] { return h.fake.calls().size() == 4 && !h->isPermissionBusy(); }));
     // Reloading shows its own progress, then the batch's summary comes back.
     ASSERT_TRUE(waitUntil([&] { return h->permissionStatusText().startsWith(QStringLiteral("Завершено")); }));
-    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: изменено 0 из 2"));
+    EXPECT_EQ(h->permissionStatusText(), QStringLiteral("Завершено с ошибками: 2 из 2"));
     h.fake.clearCalls();
 
     // The phone grants it.
@@ -226,19 +226,19 @@ TEST(PermissionWorkflow, BatchCountsWhatThePhoneChanged)
     };
     const Case cases[] = {
         {"exit 1", {.err = QStringLiteral("Error: no such permission"), .exit = 1}, unchanged,
-         QStringLiteral("Завершено с ошибками: изменено 1 из 2"), std::nullopt, true},
-        {"exit 0, nothing changed", {}, unchanged, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+         QStringLiteral("Завершено с ошибками: 1 из 2"), std::nullopt, true},
+        {"exit 0, nothing changed", {}, unchanged, QStringLiteral("Завершено с ошибками: 1 из 2"),
          QStringLiteral("Android не изменил разрешение android.permission.CAMERA: оно по-прежнему предоставлено"), true},
-        {"exit 0 with an exception", {.out = exception7}, unchanged, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
-         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: java.lang.SecurityException: Cannot "
-                        "revoke hard restricted non-exempt permission android.permission.CAMERA"),
+        {"exit 0 with an exception", {.out = exception7}, unchanged, QStringLiteral("Завершено с ошибками: 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: Cannot revoke hard restricted "
+                        "non-exempt permission android.permission.CAMERA"),
          true},
         {"exit 0 with an old phone's exception", {.out = exception6}, unchanged,
-         QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
-         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: java.lang.SecurityException: "
-                        "Permission android.permission.CAMERA is not changeable"),
+         QStringLiteral("Завершено с ошибками: 1 из 2"),
+         QStringLiteral("Android не изменил разрешение android.permission.CAMERA: Permission "
+                        "android.permission.CAMERA is not changeable"),
          true},
-        {"exit 0, no longer listed", {}, cameraGone, QStringLiteral("Завершено с ошибками: изменено 1 из 2"),
+        {"exit 0, no longer listed", {}, cameraGone, QStringLiteral("Завершено с ошибками: 1 из 2"),
          QStringLiteral("Android не изменил разрешение android.permission.CAMERA: его нет в списке, прочитанном после "
                         "изменения"),
          false},
