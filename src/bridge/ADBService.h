@@ -88,6 +88,17 @@ public:
     // The device's own bytes: a name that is not UTF-8 is listed with `undecodableName` set.
     static QList<DeviceFileItem> parseDeviceDirectoryListing(const QByteArray &output, const QString &basePath);
     static constexpr int kTargetExistsExitCode = 17; // the device shell's answer when a move or push would replace
+    static constexpr int kMissingToolExitCode = 127;  // the shell's own code for a command it cannot find
+    // Why a folder cannot be listed on a device whose shell lacks `tools` (printf, perhaps stat).
+    static QString missingListingToolsText(const QStringList &tools);
+    // The folders inside the device folder `path` that the shell may not read. adb pull copies
+    // each as an empty folder and still succeeds, since the device answers its listing with an
+    // empty one. A result that failed says why nothing is known.
+    QCoro::Task<UnreadableDeviceFolders> unreadableDeviceFolders(QString path, QString serial) const;
+    // The device shell line of that check, and the reading of its output (none when the output
+    // is not the whole answer).
+    static QString unreadableFoldersCommand(const QString &path);
+    static std::optional<QStringList> parseUnreadableFolders(const QByteArray &output);
 
     QCoro::Task<std::optional<QString>> version() const;
     QCoro::Task<CommandResult> restartServer() const;

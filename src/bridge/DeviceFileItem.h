@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -52,6 +53,18 @@ template <> std::optional<FileManagerSide> fromRawValue<FileManagerSide>(const Q
 struct DeviceDirectoryListing {
     QList<DeviceFileItem> items;
     CommandResult result;
+    // The listing's shell tools the device lacks ("printf", "stat"): without printf nothing is
+    // listed and the result fails; without stat the items carry no size and no time.
+    QStringList missingTools;
 
     bool operator==(const DeviceDirectoryListing &) const = default;
+};
+
+// The folders inside a device folder that the device's shell may not read, with the run that
+// looked for them.
+struct UnreadableDeviceFolders {
+    QStringList folders; // relative to the folder, "." for the folder itself
+    CommandResult result;
+
+    bool operator==(const UnreadableDeviceFolders &) const = default;
 };

@@ -178,12 +178,14 @@ QCoro::Task<void> DeviceFileManagerModel::configure(std::optional<ADBService> se
         m_interruption = QStringLiteral("устройство сменилось");
         m_shownDeviceDirectory = kStartDeviceDirectory;
         m_shownDeviceItems = {};
+        m_shownDeviceFailure = std::nullopt;
         m_deviceListingTrusted = false;
         m_appliedDeviceTicket = m_deviceTickets;
         endPaneReading(m_paneReading);
         deviceDirectory.set(kStartDeviceDirectory);
         devicePathInput.set(deviceDirectory());
         deviceItems.set({});
+        deviceReadFailure.set(std::nullopt);
         deviceSelection.set({});
     }
     isDeviceReady.set(m_service.has_value() && m_serial.has_value());
@@ -235,8 +237,10 @@ void DeviceFileManagerModel::showDeviceListing(const QString &path, QList<Device
     m_appliedDeviceTicket = ticket;
     m_shownDeviceDirectory = path;
     m_shownDeviceItems = items;
+    m_shownDeviceFailure = std::nullopt;
     m_deviceListingTrusted = true;
     deviceItems.set(std::move(items));
+    deviceReadFailure.set(std::nullopt);
     if (!deviceSelection().isEmpty()) {
         QSet<QString> listed;
         for (const DeviceFileItem &item : deviceItems())
@@ -256,6 +260,7 @@ void DeviceFileManagerModel::enterDeviceFolder(const QString &path)
     devicePathInput.set(path);
     deviceSelection.set({});
     deviceItems.set(path == m_shownDeviceDirectory ? m_shownDeviceItems : QList<DeviceFileItem>());
+    deviceReadFailure.set(path == m_shownDeviceDirectory ? m_shownDeviceFailure : std::nullopt);
 }
 
 void DeviceFileManagerModel::endPaneReading(quint64 ticket)
@@ -275,7 +280,9 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
         deviceSelection.set({});
         m_shownDeviceDirectory = deviceDirectory();
         m_shownDeviceItems = {};
+        m_shownDeviceFailure = std::nullopt;
         m_deviceListingTrusted = false;
+        deviceReadFailure.set(std::nullopt);
         if (!silent)
             statusText.set(kUnavailable);
         co_return ListingOutcome::unavailable;
@@ -307,19 +314,27 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
         if (!silent)
             statusText.set(QStringLiteral("Объектов на Android: ") + QString::number(count) +
                            (unusable > 0 ? QStringLiteral(" · недоступны (имя не в UTF-8): ") + QString::number(unusable)
-                                         : QString()));
+                                         : QString()) +
+                           (listing.missingTools.contains(QStringLiteral("stat"))
+                                ? QStringLiteral(" · размеры и даты неизвестны: на Android нет команды stat")
+                                : QString()));
         co_return ListingOutcome::shown;
     }
     const QString output = trimmedOutput(listing.result);
-    fail(output.isEmpty() ? QStringLiteral("Android не разрешил открыть ") + path : output);
+    const QString failure = output.isEmpty() ? QStringLiteral("Android не разрешил открыть ") + path : output;
+    fail(failure);
     if (path != m_shownDeviceDirectory) {
         // The folder before comes back with its entries, so the pane shows a folder and its
         // entries again, and the next folder, upload or rename lands where the user is looking.
         deviceDirectory.set(m_shownDeviceDirectory);
         devicePathInput.set(m_shownDeviceDirectory);
         deviceItems.set(m_shownDeviceItems);
+        deviceReadFailure.set(m_shownDeviceFailure);
     } else {
+        // The pane says why, not that the folder is empty.
         m_deviceListingTrusted = false;
+        m_shownDeviceFailure = failure;
+        deviceReadFailure.set(failure);
     }
     co_return ListingOutcome::failed;
 }

@@ -51,6 +51,8 @@ public:
     Published<bool> isBusy{this, false};                           // a device operation or listing runs
     Published<bool> isDeviceReading{this, false};                  // the device pane waits for its folder's listing
     Published<bool> isDeviceReady{this, false};                    // a service and a serial are bound
+    // Why the folder the device pane shows could not be read (its listing failed); none once it lists.
+    Published<std::optional<QString>> deviceReadFailure{this};
     Published<QString> statusText{this, QStringLiteral("Готово")};
     Published<std::optional<QString>> errorMessage{this};
 
@@ -146,6 +148,7 @@ private:
     // listing of that folder).
     QString m_shownDeviceDirectory = kStartDeviceDirectory;
     QList<DeviceFileItem> m_shownDeviceItems;
+    std::optional<QString> m_shownDeviceFailure; // why that folder's last listing failed
     bool m_deviceListingTrusted = false;
     quint64 m_deviceTickets = 0;
     quint64 m_appliedDeviceTicket = 0;

@@ -14,6 +14,29 @@ constexpr int kPushAttempts = 16;
 
 QString mac(const QString &text) { return PlatformTexts::text(text); }
 
+// How many of the folders a copy could not read are named; the rest are counted.
+constexpr qsizetype kNamedFolders = 3;
+
+// Why a copied folder is not whole: the folders inside it Android did not let be read, which adb
+// copied as empty folders.
+QString unreadFoldersText(const QStringList &folders)
+{
+    const QString lead = QStringLiteral("скопировано не всё: Android не дал прочитать ");
+    if (folders.contains(QStringLiteral(".")))
+        return lead + QStringLiteral("саму папку, она скопирована пустой");
+    QStringList named;
+    for (qsizetype i = 0; i < folders.size() && i < kNamedFolders; ++i)
+        named << QStringLiteral("«") + folders.at(i) + QStringLiteral("»");
+    if (folders.size() == 1)
+        return lead + QStringLiteral("папку ") + named.first() + QStringLiteral(", она скопирована пустой");
+    QString list;
+    if (folders.size() > kNamedFolders)
+        list = named.join(QStringLiteral(", ")) + QStringLiteral(" и ещё ") + QString::number(folders.size() - kNamedFolders);
+    else
+        list = named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") + named.last();
+    return lead + QStringLiteral("папки ") + list + QStringLiteral(", они скопированы пустыми");
+}
+
 } // namespace
 
 // --- copying ---
@@ -148,9 +171,21 @@ QCoro::Task<void> DeviceFileManagerModel::downloadSelected()
             co_return std::nullopt;
         const QString destination = joinPath(folder, name);
         const CommandResult result = co_await binding->adb.pullDeviceItem(item.path, destination, binding->serial);
-        if (result.succeeded() && LocalFiles::isTaken(destination))
+        if (!result.succeeded() || !LocalFiles::isTaken(destination))
+            co_return result.combinedOutput();
+        if (!item.isDirectory)
             co_return std::nullopt;
-        co_return result.combinedOutput();
+        // adb copies a folder the shell may not read as an empty one and still succeeds: only
+        // the device can say whether the copy is whole.
+        const UnreadableDeviceFolders unread = co_await binding->adb.unreadableDeviceFolders(item.path, binding->serial);
+        if (!self)
+            co_return std::nullopt;
+        if (!unread.result.succeeded())
+            co_return QStringLiteral("скопировано, но не проверено, все ли папки Android дал прочитать: ") +
+                trimmedOutput(unread.result);
+        if (unread.folders.isEmpty())
+            co_return std::nullopt;
+        co_return unreadFoldersText(unread.folders);
     };
     if (!co_await copyEach(*binding, names, 0, mac(QStringLiteral("На Mac ")), pull, failures, copied))
         co_return;

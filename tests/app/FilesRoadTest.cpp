@@ -9,9 +9,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QMap>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -237,6 +241,48 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Makes the phone keep the folder at `devicePath` (under /sdcard) closed to its shell and to
+    // adb's file service, as Android keeps an app's folder closed; the folders it keeps closed
+    // anyway stay so.
+    void closeOnPhone(const QString &devicePath)
+    {
+        QString real = devicePath;
+        real.replace(0, int(qstrlen("/sdcard")), QStringLiteral("/storage/emulated/0"));
+        QJsonObject device = phone->device();
+        QJsonArray denied;
+        for (const char *closed : {"/data/data", "/data/user", "/data/user_de", "/data/system", "/data/misc",
+                                   "/data/vendor", "/data/media", "/cache"})
+            denied.append(QString::fromUtf8(closed));
+        denied.append(real);
+        device.insert(QStringLiteral("access"), QJsonObject{{QStringLiteral("denied"), denied}});
+        QSaveFile state(phone->stateFolder() + QStringLiteral("/device.json"));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+        state.write(QJsonDocument(device).toJson());
+        ASSERT_TRUE(state.commit());
+    }
+    // The alert shown now says `text` (one of its lines); a description of what it says otherwise.
+    QString alertSaying(const QString &text) const
+    {
+        QWidget *shown = dialog();
+        if (!shown)
+            return QStringLiteral("no alert");
+        const QStringList said = shownTexts({}, shown);
+        for (const QString &label : said)
+            if (label.split(QLatin1Char('\n')).contains(text))
+                return {};
+        return said.join(QStringLiteral(" | "));
+    }
+    // Closes the alert shown, and gives the window the focus back as a window manager would.
+    void closeAlert(QWidget *window)
+    {
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Закрыть")));
+        ASSERT_TRUE(eventually([&] { return dialog() == nullptr; }, 10000)) << "the alert stayed";
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        }
     }
 
     // No error alert is shown.
@@ -515,6 +561,53 @@ TEST_F(FilesRoad, AFolderThePhoneWillNotLetBeReadIsNoEmptyFolder)
     expectNoAlert();
 }
 
+// A folder the phone lets be copied only in part: the phone answers adb's listing of a folder its
+// shell may not read with an empty one, and adb copies that folder empty and says it copied the
+// rest. The window does not count such a copy as copied: its status line says it failed and its
+// alert names the folder left out; what arrived stays on the computer. A folder the phone lets
+// be read whole still counts as copied.
+TEST_F(FilesRoad, ACopiedFolderMissingWhatThePhoneKeptClosedIsNotReportedAsCopied)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    const QString photos = QStringLiteral("Фото «лето»");
+    const QString closed = QStringLiteral("it's closed");
+    const QString onPhone = deviceFolder + QLatin1Char('/') + photos;
+    writeFile(phone->storagePath(onPhone + QStringLiteral("/open.jpg")), "open");
+    writeFile(phone->storagePath(onPhone + QStringLiteral("/Альбом/inner.jpg")), "inner");
+    writeFile(phone->storagePath(onPhone + QLatin1Char('/') + closed + QStringLiteral("/secret.jpg")), "secret");
+    writeFile(phone->storagePath(onPhone + QLatin1Char('/') + closed + QStringLiteral("/deep/deeper.jpg")), "deeper");
+    writeFile(phone->storagePath(deviceFolder + QStringLiteral("/Whole/inner/w.txt")), "whole");
+    ASSERT_NO_FATAL_FAILURE(closeOnPhone(onPhone + QLatin1Char('/') + closed));
+
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {QStringLiteral("keep.txt")}));
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, deviceFolder, {photos, QStringLiteral("Whole")}));
+    QWidget *download = find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window);
+
+    ASSERT_NO_FATAL_FAILURE(select(window, device, {photos}));
+    click(download);
+    const QString leftOut = photos + QStringLiteral(": скопировано не всё: Android не дал прочитать папку «") + closed +
+                            QStringLiteral("», она скопирована пустой");
+    EXPECT_TRUE(eventually([&] { return alertSaying(leftOut).isEmpty(); }))
+        << "the alert says: " << alertSaying(leftOut).toStdString() << "; the status line \""
+        << status(window).toStdString() << "\"";
+    EXPECT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Ошибка")));
+    // What the phone let be read arrived and stays; the closed folder came empty.
+    const QString copied = computerFolder + QLatin1Char('/') + photos;
+    EXPECT_EQ(contentOf(copied + QStringLiteral("/open.jpg")), QByteArray("open"));
+    EXPECT_EQ(contentOf(copied + QStringLiteral("/Альбом/inner.jpg")), QByteArray("inner"));
+    EXPECT_TRUE(QDir(copied + QLatin1Char('/') + closed).isEmpty()) << describe(treeOf(copied)).toStdString();
+    if (dialog())
+        ASSERT_NO_FATAL_FAILURE(closeAlert(window));
+
+    ASSERT_NO_FATAL_FAILURE(select(window, device, {QStringLiteral("Whole")}));
+    click(download);
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на компьютер: 1 из 1")));
+    EXPECT_EQ(contentOf(computerFolder + QStringLiteral("/Whole/inner/w.txt")), QByteArray("whole"));
+    expectNoAlert();
+}
+
 // A rename to a name holding "%1" that the phone has though the pane does not show it yet: the
 // phone refuses in the same shell line, keeps both files, and the user is told the name is taken.
 TEST_F(FilesRoad, ARenameToANameWithPlaceMarkersNeverReplacesWhatThePhoneHas)
@@ -592,6 +685,86 @@ TEST_F(FilesRoad, AnUploadNamedWithPlaceMarkersNeverReplacesWhatThePhoneHas)
     EXPECT_EQ(contentOf(folder + QLatin1Char('/') + photo), QByteArray("on the phone"));
     EXPECT_EQ(contentOf(folder + QStringLiteral("/photo%1-2.jpg")), QByteArray("from the computer"));
     EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + big).size(), 64 << 20);
+    expectNoAlert();
+}
+
+// A phone whose shell has neither printf nor stat (Android 5.1 and older): the files route says
+// which commands the phone lacks, in the alert and in the pane, and never that a folder is empty.
+class FilesRoadWithoutListingTools : public FilesRoad {
+protected:
+    QStringList phoneOptions() const override
+    {
+        return {QStringLiteral("--packages"), QStringLiteral("60"), QStringLiteral("--missing-tools"),
+                QStringLiteral("printf,stat")};
+    }
+};
+
+TEST_F(FilesRoadWithoutListingTools, TheFilesRouteNamesTheCommandsThePhoneLacks)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    const QString why = QStringLiteral("На Android нет команд printf и stat, которыми файловый менеджер читает папки: "
+                                       "нужен Android 6.0 или новее");
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_TRUE(eventually([&] { return alertSaying(why).isEmpty(); }))
+        << "the alert says: " << alertSaying(why).toStdString() << "; the status line \"" << status(window).toStdString()
+        << "\"";
+    EXPECT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Ошибка")));
+    ASSERT_NO_FATAL_FAILURE(closeAlert(window));
+    const auto saysWhy = [&] {
+        return paneSays(window, device, QStringLiteral("Папка не прочитана")) && paneSays(window, device, why) &&
+               !paneSays(window, device, QStringLiteral("Папка пуста")) && rows(window, device).isEmpty();
+    };
+    EXPECT_TRUE(eventually(saysWhy)) << describeTree(pane(window, device)).toStdString();
+
+    // A folder typed in fails the same way, and the pane still says why.
+    auto *field = findAll(QStringLiteral("devicePath"), window).value(0);
+    ASSERT_TRUE(field);
+    auto *edit = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(eventually([&] { return edit->isEnabled(); }));
+    click(edit);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(deviceFolder);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return alertSaying(why).isEmpty(); })) << alertSaying(why).toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeAlert(window));
+    EXPECT_TRUE(eventually(saysWhy)) << describeTree(pane(window, device)).toStdString();
+}
+
+// A phone whose shell has printf but no stat: the folder lists, no size or date is made up (the
+// columns show none), the status line says why, and the entries take their actions.
+class FilesRoadWithoutStat : public FilesRoad {
+protected:
+    QStringList phoneOptions() const override
+    {
+        return {QStringLiteral("--packages"), QStringLiteral("60"), QStringLiteral("--missing-tools"), QStringLiteral("stat")};
+    }
+};
+
+TEST_F(FilesRoadWithoutStat, SizesAndDatesThePhoneCannotTellAreNotMadeUp)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    const QStringList names{kDeviceDash, kDeviceDollar, kDeviceCyrillic, QStringLiteral("untouched.txt")};
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, deviceFolder, names));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(
+        window, QStringLiteral("Объектов на Android: 4 · размеры и даты неизвестны: на Android нет команды stat")));
+    QTableView *view = table(window, device);
+    ASSERT_TRUE(view);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QString name = view->model()->index(row, 0).data().toString();
+        EXPECT_EQ(view->model()->index(row, 1).data().toString(), QStringLiteral("—")) << name.toStdString();
+        EXPECT_EQ(view->model()->index(row, 2).data().toString(), QStringLiteral("—")) << name.toStdString();
+    }
+    expectNoAlert();
+
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {QStringLiteral("keep.txt")}));
+    ASSERT_NO_FATAL_FAILURE(select(window, device, {QStringLiteral("untouched.txt")}));
+    click(find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window));
+    ASSERT_NO_FATAL_FAILURE(waitForStatus(window, QStringLiteral("Скопировано на компьютер: 1 из 1")));
+    EXPECT_EQ(contentOf(computerFolder + QStringLiteral("/untouched.txt")), QByteArray("untouched"));
     expectNoAlert();
 }
 

@@ -5,7 +5,9 @@
 #include "FakeTool.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,14 +24,34 @@ QString listingScript()
 {
     return QStringLiteral(" || exit 1\n"
                           "[ -r . ] || exit 1\n"
+                          "printf '' 2>/dev/null\n"
+                          "if [ $? -eq 127 ]; then\n"
+                          "    stat -c %s . >/dev/null 2>&1\n"
+                          "    if [ $? -eq 127 ]; then echo 'kestrel-missing-tools: printf stat'; else echo 'kestrel-missing-tools: printf'; fi\n"
+                          "    exit 127\n"
+                          "fi\n"
+                          "stat -c %s . >/dev/null 2>&1\n"
+                          "if [ $? -eq 127 ]; then stat=; printf '!\\000\\000\\000stat\\000'; else stat=1; fi\n"
                           "for entry in ./* ./.[!.]* ./..?*; do\n"
                           "    if [ ! -e \"$entry\" ] && [ ! -L \"$entry\" ]; then continue; fi\n"
                           "    if [ -d \"$entry\" ]; then kind=d; else kind=f; fi\n"
-                          "    size=$(stat -c %s -- \"$entry\" 2>/dev/null || echo 0)\n"
-                          "    modified=$(stat -c %Y -- \"$entry\" 2>/dev/null || echo 0)\n"
+                          "    size= modified=\n"
+                          "    if [ -n \"$stat\" ]; then\n"
+                          "        size=$(stat -c %s -- \"$entry\" 2>/dev/null)\n"
+                          "        modified=$(stat -c %Y -- \"$entry\" 2>/dev/null)\n"
+                          "    fi\n"
                           "    name=${entry#./}\n"
                           "    printf '%s\\000%s\\000%s\\000%s\\000' \"$kind\" \"$size\" \"$modified\" \"$name\"\n"
                           "done");
+}
+
+// Each text followed by a NUL byte.
+QByteArray nulEnded(std::initializer_list<const char *> texts)
+{
+    QByteArray out;
+    for (const char *text : texts)
+        out += QByteArray(text) + '\0';
+    return out;
 }
 
 QStringList names(const QList<DeviceFileItem> &items)
@@ -213,6 +235,217 @@ TEST_F(DeviceFiles, ExistenceCheckWorksInARealShell)
     EXPECT_EQ(runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}).exitCode, 0);
     EXPECT_TRUE(QFile::exists(to));
     EXPECT_FALSE(QFile::exists(from));
+}
+
+// A device shell without the listing's tools: without printf the listing fails and names what is
+// missing, whatever the exit code says (a device without the shell protocol reports 0); without
+// stat the entries come without size and time; a real size of 0 stays 0.
+TEST_F(DeviceFiles, AListingWithoutTheShellsToolsSaysWhichAreMissing)
+{
+    struct Case {
+        const char *what;
+        QByteArray out;
+        int exit;
+        bool listed;
+        QStringList missing;
+        QString error;
+        QList<std::optional<qint64>> sizes;
+    };
+    const QString both = QStringLiteral(
+        "На Android нет команд printf и stat, которыми файловый менеджер читает папки: нужен Android 6.0 или новее");
+    const QString printfOnly = QStringLiteral(
+        "На Android нет команды printf, которой файловый менеджер читает папки: нужен Android 6.0 или новее");
+    const Case cases[] = {
+        {"no printf, no stat", "kestrel-missing-tools: printf stat\n", 127, false, S({"printf", "stat"}), both, {}},
+        {"no printf, no exit code", "kestrel-missing-tools: printf\n", 0, false, S({"printf"}), printfOnly, {}},
+        {"no stat", nulEnded({"!", "", "", "stat"}) + record("d", "", "", "Папка") + record("f", "", "", "a.txt"), 0,
+         true, S({"stat"}), QString(), {std::nullopt}},
+        {"every tool", record("f", "0", "1700000000", "empty.txt") + record("f", "5", "1700000000", "five.txt"), 0,
+         true, {}, QString(), {0, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setDefault({.err = c.listed ? QString() : QStringLiteral("/system/bin/sh: printf: not found"),
+                         .exit = c.exit, .outBytes = c.out});
+        const auto listing = runSync(adb.listDeviceDirectory(QStringLiteral("/sdcard"), kSerial));
+        EXPECT_EQ(listing.result.succeeded(), c.listed);
+        EXPECT_EQ(listing.missingTools, c.missing);
+        if (!c.listed)
+            EXPECT_EQ(listing.result.stdErr, c.error);
+        QList<std::optional<qint64>> sizes;
+        for (const DeviceFileItem &item : listing.items)
+            if (!item.isDirectory)
+                sizes << item.size;
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(listing.items.size(), c.listed ? 2 : 0);
+        for (const DeviceFileItem &item : listing.items)
+            EXPECT_EQ(item.modifiedAt.has_value(), c.missing.isEmpty()) << item.name.toStdString();
+    }
+}
+
+TEST(DeviceFolderCheck, OnlyAWholeAnswerIsRead)
+{
+    struct Case {
+        QByteArray out;
+        std::optional<QStringList> folders;
+    };
+    const Case cases[] = {
+        {nulEnded({"done"}), QStringList()},
+        {nulEnded({".", "done"}), S({"."})},
+        {nulEnded({"./a b", "./x/it's \"q\"", "./line\nbreak", "./Фото/-n", "done"}),
+         S({"a b", "x/it's \"q\"", "line\nbreak", "Фото/-n"})},
+        {QByteArray(), std::nullopt},
+        {nulEnded({"./a"}), std::nullopt},                       // cut short
+        {nulEnded({"./a"}) + "done", std::nullopt},              // no closing NUL
+        {nulEnded({"/sdcard/a", "done"}), std::nullopt},         // not a relative path
+        {nulEnded({"./", "done"}), std::nullopt},                // no name
+        {nulEnded({"done", "./a"}), std::nullopt},               // a record after the end
+        {QByteArray("/system/bin/sh: printf: not found\n"), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ADBService::parseUnreadableFolders(c.out), c.folders) << c.out.toStdString();
+}
+
+TEST_F(DeviceFiles, TheFolderCheckQuotesItsPathAndSaysWhyItKnowsNothing)
+{
+    const QStringList command = shell(ADBService::unreadableFoldersCommand(QStringLiteral("/sdcard/it's")));
+    EXPECT_TRUE(command.value(3).startsWith(QStringLiteral("cd '/sdcard/it'\\''s' 2>/dev/null && "))) << command.value(3).toStdString();
+    fake.on(command, {.outBytes = nulEnded({"./closed", "./a/b c", "done"})});
+    const UnreadableDeviceFolders found = runSync(adb.unreadableDeviceFolders(QStringLiteral("/sdcard/it's"), kSerial));
+    EXPECT_TRUE(found.result.succeeded());
+    EXPECT_EQ(found.folders, S({"closed", "a/b c"}));
+    EXPECT_EQ(fake.calls(), QList<QStringList>{command});
+
+    struct Case {
+        FakeResponse answer;
+        QString why;
+    };
+    const Case cases[] = {
+        {{.err = QStringLiteral("error: device offline"), .exit = 1}, QStringLiteral("error: device offline")},
+        {{.out = QStringLiteral("/system/bin/sh: printf: not found\n")}, QStringLiteral("/system/bin/sh: printf: not found")},
+        {{.outBytes = nulEnded({"./closed"})}, QStringLiteral("./closed")},
+        {{}, QStringLiteral("Android не ответил")},
+    };
+    for (const Case &c : cases) {
+        fake.on(command, c.answer);
+        const UnreadableDeviceFolders unknown = runSync(adb.unreadableDeviceFolders(QStringLiteral("/sdcard/it's"), kSerial));
+        EXPECT_FALSE(unknown.result.succeeded()) << c.why.toStdString();
+        EXPECT_EQ(unknown.result.combinedOutput().trimmed(), c.why);
+        EXPECT_TRUE(unknown.folders.isEmpty());
+    }
+}
+
+// The listing and the folder check as a device's shell runs them: an adb stand-in that runs the
+// line it is given in a local POSIX shell, in the folder it names. `prelude` goes before the line
+// (a stand-in for a missing tool), `path` is the shell's PATH.
+class LocalShell : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString root = dir.path() + QStringLiteral("/root");
+    QString adbPath = dir.path() + QStringLiteral("/adb");
+    ADBService adb{adbPath};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(root));
+        QFile script(adbPath);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // "-s SERIAL shell LINE": the line runs as the device's shell would run it.
+        script.write("#!/bin/sh\n"
+                     "here=$(dirname \"$0\")\n"
+                     "prelude=$(cat \"$here/prelude\")\n"
+                     "exec env PATH=\"$(cat \"$here/path\")\" /bin/sh -c \"$prelude\n$4\"\n");
+        script.close();
+        QFile::setPermissions(adbPath, QFile::permissions(adbPath) | QFileDevice::ExeOwner);
+        use(QString(), QStringLiteral("/usr/bin:/bin"));
+    }
+    void use(const QString &prelude, const QString &path)
+    {
+        for (const auto &[name, text] : {std::pair{QStringLiteral("prelude"), prelude}, std::pair{QStringLiteral("path"), path}}) {
+            QFile file(dir.path() + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+    }
+    void write(const QString &relative, const QByteArray &content)
+    {
+        const QString path = root + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+TEST_F(LocalShell, TheListingTellsMissingToolsFromPresentOnes)
+{
+    write(QStringLiteral("it's \"q\".txt"), "12345");
+    write(QStringLiteral("-n"), "");
+    write(QStringLiteral(".hidden/Фото.jpg"), "jpg");
+    struct Case {
+        const char *what;
+        QString prelude;
+        QString path;
+        bool listed;
+        QStringList missing;
+    };
+    const QString notFound = QStringLiteral("printf() { echo \"sh: printf: not found\" >&2; return 127; }\n");
+    const Case cases[] = {
+        {"every tool", QString(), QStringLiteral("/usr/bin:/bin"), true, {}},
+        {"no stat", QString(), dir.path() + QStringLiteral("/nothing"), true, S({"stat"})},
+        {"no printf", notFound, QStringLiteral("/usr/bin:/bin"), false, S({"printf"})},
+        {"neither", notFound, dir.path() + QStringLiteral("/nothing"), false, S({"printf", "stat"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        use(c.prelude, c.path);
+        const auto listing = runSync(adb.listDeviceDirectory(root, QStringLiteral("R58M")));
+        EXPECT_EQ(listing.result.succeeded(), c.listed) << listing.result.combinedOutput().toStdString();
+        EXPECT_EQ(listing.missingTools, c.missing);
+        if (!c.listed) {
+            EXPECT_EQ(listing.result.stdErr, ADBService::missingListingToolsText(c.missing));
+            EXPECT_TRUE(listing.items.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(names(listing.items), S({".hidden", "-n", "it's \"q\".txt"}));
+        const bool stat = c.missing.isEmpty();
+        EXPECT_EQ(listing.items[1].size, stat ? std::optional<qint64>(0) : std::nullopt);
+        EXPECT_EQ(listing.items[2].size, stat ? std::optional<qint64>(5) : std::nullopt);
+        EXPECT_EQ(listing.items[2].modifiedAt.has_value(), stat);
+    }
+}
+
+// Every folder of a readable tree is read, names of every kind included, and a link is not
+// followed; a folder that cannot be entered is itself unread.
+TEST_F(LocalShell, TheFolderCheckWalksTheWholeTree)
+{
+    for (const char *folder : {"a b/it's \"q\"/deep", "-n/x", ".hidden/.inner", "..odd", "line\nbreak", "Фото «лето»"})
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(folder)));
+    write(QStringLiteral("a b/file.txt"), "x");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent"), root + QStringLiteral("/dangling")));
+    ASSERT_TRUE(QFile::link(root, root + QStringLiteral("/a b/loop")));
+    // A walk through every folder: a stand-in for the shell's own check notes each one it tests.
+    use(QStringLiteral("r() { [ \"$1\" = -r ] && echo \"$2\" >> '%1'; command [ \"$@\"; }; alias [=r\n")
+            .arg(dir.path() + QStringLiteral("/tested")),
+        QStringLiteral("/usr/bin:/bin"));
+    const UnreadableDeviceFolders found = runSync(adb.unreadableDeviceFolders(root, QStringLiteral("R58M")));
+    EXPECT_TRUE(found.result.succeeded()) << found.result.combinedOutput().toStdString();
+    EXPECT_EQ(found.folders, QStringList());
+    QFile tested(dir.path() + QStringLiteral("/tested"));
+    ASSERT_TRUE(tested.open(QIODevice::ReadOnly));
+    QStringList walked = QString::fromUtf8(tested.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    walked.sort();
+    EXPECT_TRUE(walked.contains(QStringLiteral("./a b/it's \"q\"/deep"))) << walked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("./-n/x")));
+    EXPECT_TRUE(walked.contains(QStringLiteral("./.hidden/.inner")));
+    EXPECT_TRUE(walked.contains(QStringLiteral("./..odd")));
+    EXPECT_TRUE(walked.contains(QStringLiteral("./Фото «лето»")));
+    EXPECT_FALSE(walked.filter(QStringLiteral("loop")).size() > 0) << "a link was followed";
+
+    use(QString(), QStringLiteral("/usr/bin:/bin"));
+    const UnreadableDeviceFolders gone = runSync(adb.unreadableDeviceFolders(root + QStringLiteral("/missing"), QStringLiteral("R58M")));
+    EXPECT_TRUE(gone.result.succeeded());
+    EXPECT_EQ(gone.folders, S({"."}));
 }
 
 } // namespace

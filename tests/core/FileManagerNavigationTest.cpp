@@ -148,6 +148,69 @@ TEST(FileManagerModel, FailedListingAfterAMoveReturnsToTheShownFolder)
     }
 }
 
+// A folder whose listing failed is never shown as an empty folder: the model keeps why, for the
+// folder shown only, and a listing of it clears it.
+TEST(FileManagerModel, AFolderThatCannotBeReadIsNoEmptyFolder)
+{
+    const QString why = ADBService::missingListingToolsText({QStringLiteral("printf"), QStringLiteral("stat")});
+    FileManagerHarness h;
+    h.refuseListing(QStringLiteral("/sdcard"), why);
+    h.refuseListing(QStringLiteral("/x"), QStringLiteral("cd: /x: No such file or directory"));
+    h.answerListing(QStringLiteral("/sdcard/Music"), {{QStringLiteral("song.mp3")}});
+    runSync(h.model->configure(h.adb(), FileManagerHarness::serial));
+    EXPECT_EQ(h.model->deviceReadFailure(), why);
+    EXPECT_EQ(h.model->errorMessage(), why);
+    EXPECT_TRUE(h.deviceNames().isEmpty());
+
+    const auto go = [&](const char *path) {
+        h.model->devicePathInput.set(QString::fromUtf8(path));
+        runSync(h.model->goToDevicePath());
+    };
+    // A failed move brings the unread folder back, and why with it.
+    go("/x");
+    EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard"));
+    EXPECT_EQ(h.model->deviceReadFailure(), why);
+    // While another folder is read, and once it lists, nothing failed there.
+    h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard/Music")), {.gate = QStringLiteral("music"),
+                                                                            .outBytes = FileManagerHarness::records({{QStringLiteral("song.mp3")}})});
+    h.model->devicePathInput.set(QStringLiteral("/sdcard/Music"));
+    auto music = h.model->goToDevicePath();
+    EXPECT_EQ(h.model->deviceReadFailure(), std::nullopt);
+    h.fake.open(QStringLiteral("music"));
+    runSync(std::move(music));
+    EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_EQ(h.model->deviceReadFailure(), std::nullopt);
+    // A failed move from a folder that lists leaves it as it was.
+    go("/x");
+    EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music"));
+    EXPECT_EQ(h.model->deviceReadFailure(), std::nullopt);
+    // The folder shown fails to list again: its old entries stay, and why is kept for it.
+    h.refuseListing(QStringLiteral("/sdcard/Music"), QStringLiteral("error: device offline"));
+    runSync(h.model->refreshDevice(false));
+    EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_EQ(h.model->deviceReadFailure(), QStringLiteral("error: device offline"));
+    // Another device starts afresh.
+    runSync(h.model->configure(h.adb(), QStringLiteral("other")));
+    EXPECT_EQ(h.model->deviceReadFailure(), std::nullopt);
+}
+
+// A device without stat lists its entries with no size and no time, and the status line says why.
+TEST(FileManagerModel, WithoutStatTheStatusLineSaysSizesAreUnknown)
+{
+    FileManagerHarness h;
+    const QByteArray noStat = QByteArray("!\0\0\0stat\0", 9);
+    h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard")),
+              {.outBytes = noStat + QByteArray("f\0\0\0a.txt\0d\0\0\0DCIM\0", 19)});
+    runSync(h.model->configure(h.adb(), FileManagerHarness::serial));
+    EXPECT_EQ(h.model->statusText(),
+              QStringLiteral("Объектов на Android: 2 · размеры и даты неизвестны: на Android нет команды stat"));
+    ASSERT_EQ(h.deviceNames(), (QStringList{QStringLiteral("DCIM"), QStringLiteral("a.txt")}));
+    EXPECT_EQ(h.model->deviceItems().at(1).size, std::nullopt);
+    EXPECT_EQ(h.model->deviceItems().at(1).modifiedAt, std::nullopt);
+    EXPECT_EQ(h.model->errorMessage(), std::nullopt);
+    EXPECT_EQ(h.model->deviceReadFailure(), std::nullopt);
+}
+
 // An error left by another operation does not make a good jump look failed.
 TEST(FileManagerModel, GoToDevicePathJudgesItsOwnListing)
 {

@@ -414,29 +414,57 @@ TEST(FileManagerOperations, BusyLastsUntilTheLastOverlappingOperationEnds)
 }
 
 // An adb stand-in whose pull leaves what a real pull would at the destination (a folder for
-// remote paths ending in "/DCIM" or "/photos.2020", else a file), and whose listing prints the
-// records the test wrote. Every call goes to "calls", one argument vector per line.
+// remote paths ending in "/DCIM" or "/photos.2020", else a file), whose listing prints the
+// records the test wrote, and whose check of a folder's unreadable folders gives the answer the
+// test wrote (every folder readable unless told). Every call goes to "calls", one argument
+// vector per line.
 struct PullingAdb {
     QTemporaryDir dir;
     QString path = dir.path() + QStringLiteral("/adb");
 
     explicit PullingAdb(const QByteArray &records)
     {
-        QFile listing(dir.path() + QStringLiteral("/listing.bin"));
-        listing.open(QIODevice::WriteOnly);
-        listing.write(records);
+        write(QStringLiteral("listing.bin"), records);
+        answerCheck(QByteArray("done\0", 5), 0, {});
         QFile script(path);
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\n"
                      "here=$(dirname \"$0\")\n"
                      "echo \"$*\" >> \"$here/calls\"\n"
                      "case \"$3\" in\n"
-                     "  shell) case \"$4\" in 'cd '*) cat \"$here/listing.bin\";; esac;;\n"
+                     "  shell) case \"$4\" in\n"
+                     "    *'unread()'*) cat \"$here/check.bin\"; cat \"$here/check.err\" >&2; exit $(cat \"$here/check.exit\");;\n"
+                     "    'cd '*) cat \"$here/listing.bin\";;\n"
+                     "  esac;;\n"
                      "  pull) case \"$4\" in */DCIM|*/photos.2020) mkdir \"$5\";; *) : > \"$5\";; esac;;\n"
                      "esac\n"
                      "exit 0\n");
         script.close();
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    }
+    void write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(dir.path() + QLatin1Char('/') + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    void answerCheck(const QByteArray &out, int exit, const QByteArray &err) const
+    {
+        write(QStringLiteral("check.bin"), out);
+        write(QStringLiteral("check.err"), err);
+        write(QStringLiteral("check.exit"), QByteArray::number(exit));
+    }
+    // The checks asked for, by their first line up to the quoted folder (a call's script spans lines).
+    QStringList checks() const
+    {
+        QFile f(dir.path() + QStringLiteral("/calls"));
+        f.open(QIODevice::ReadOnly);
+        QStringList out;
+        const QByteArray checkStart = " 2>/dev/null && [ -r . ] && [ -x . ] ||";
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.contains(checkStart))
+                out << QString::fromUtf8(line.left(line.indexOf(checkStart)));
+        return out;
     }
     QStringList pulls() const
     {
@@ -477,6 +505,63 @@ TEST(FileManagerOperations, DownloadNeverWritesOverAnythingNotEvenThroughADangli
     EXPECT_EQ(h.model->statusText(), PlatformTexts::text(QStringLiteral("Скопировано на Mac: ")) + QStringLiteral("3 из 3"));
     EXPECT_FALSE(h.model->errorMessage());
     EXPECT_TRUE(h.localNames().contains(QStringLiteral("report-3.pdf")));
+}
+
+// A folder adb copied as if whole while the phone kept folders inside it closed (adb copies each
+// as an empty folder and succeeds) is not counted as copied: the failure names what is missing, a
+// few by name and the rest as a count, and a check that could not run says so. The copy stays.
+// A file is judged by its pull alone.
+TEST(FileManagerOperations, AFolderCopiedWithoutWhatThePhoneKeptClosedIsNotCountedAsCopied)
+{
+    const auto nulEnded = [](std::initializer_list<const char *> texts) {
+        QByteArray out;
+        for (const char *text : texts)
+            out += QByteArray(text) + '\0';
+        return out;
+    };
+    struct Case {
+        const char *what;
+        QByteArray answer;
+        int exit;
+        QByteArray err;
+        std::optional<QString> failure;
+    };
+    const QString lead = QStringLiteral("DCIM: скопировано не всё: Android не дал прочитать ");
+    const Case cases[] = {
+        {"whole", nulEnded({"done"}), 0, {}, std::nullopt},
+        {"one", nulEnded({"./Android/data/medialib", "done"}), 0, {},
+         lead + QStringLiteral("папку «Android/data/medialib», она скопирована пустой")},
+        {"two", nulEnded({"./a b", "./x/it's \"q\"", "done"}), 0, {},
+         lead + QStringLiteral("папки «a b» и «x/it's \"q\"», они скопированы пустыми")},
+        {"five", nulEnded({"./1", "./2", "./3", "./4", "./5", "done"}), 0, {},
+         lead + QStringLiteral("папки «1», «2», «3» и ещё 2, они скопированы пустыми")},
+        {"itself", nulEnded({".", "done"}), 0, {}, lead + QStringLiteral("саму папку, она скопирована пустой")},
+        {"no answer", {}, 1, "error: device offline",
+         QStringLiteral("DCIM: скопировано, но не проверено, все ли папки Android дал прочитать: error: device offline")},
+        {"cut short", nulEnded({"./a"}), 0, {},
+         QStringLiteral("DCIM: скопировано, но не проверено, все ли папки Android дал прочитать: ./a")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileManagerHarness h;
+        PullingAdb adb(FileManagerHarness::records({{QStringLiteral("report.pdf")}, {QStringLiteral("DCIM"), true}}));
+        adb.answerCheck(c.answer, c.exit, c.err);
+        runSync(h.model->configure(ADBService(adb.path), FileManagerHarness::serial));
+        QStringList statuses;
+        QObject receiver;
+        h.model->observe(h.model->statusText, &receiver, [&] { statuses << h.model->statusText(); });
+        h.model->deviceSelection.set({QStringLiteral("/sdcard/report.pdf"), QStringLiteral("/sdcard/DCIM")});
+        runSync(h.model->downloadSelected());
+
+        EXPECT_EQ(adb.checks(), QStringList{QStringLiteral("-s R58M shell cd '/sdcard/DCIM'")});
+        EXPECT_EQ(h.model->errorMessage(), c.failure);
+        const QString counted = PlatformTexts::text(QStringLiteral("Скопировано на Mac: ")) +
+                                (c.failure ? QStringLiteral("1 из 2") : QStringLiteral("2 из 2"));
+        EXPECT_TRUE(statuses.contains(counted)) << statuses.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(h.model->statusText(), c.failure ? QStringLiteral("Ошибка") : counted);
+        EXPECT_TRUE(QFileInfo(h.downloads + QStringLiteral("/DCIM")).isDir());
+        EXPECT_TRUE(QFileInfo::exists(h.downloads + QStringLiteral("/report.pdf")));
+    }
 }
 
 // A file added to the computer's folder since its last listing shows before anything is copied.

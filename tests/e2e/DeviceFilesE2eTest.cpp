@@ -4,6 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -165,6 +169,62 @@ TEST_F(DeviceFiles, OddNamesTravelBothWaysAndNothingElseChanges)
         QDirIterator it(root, {QStringLiteral("pwned")}, QDir::AllEntries | QDir::Hidden, QDirIterator::Subdirectories);
         EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
     }
+}
+
+// A folder whose folders the phone keeps closed in part: adb copies each closed one as an empty
+// folder and succeeds, and the check names exactly those, relative to the folder, however they
+// are named; a folder the phone does not let be read at all is itself named.
+TEST_F(DeviceFiles, TheFoldersAPullCouldNotReadAreNamed)
+{
+    const ADBService adb = *model->service;
+    const QString serial = phone->serial();
+    const QString folder = QStringLiteral("/sdcard/Kestrel 'проба'");
+    const QStringList closed{QStringLiteral("it's \"closed\""), QStringLiteral("-n closed"),
+                             QStringLiteral("open/Кириллица закрыта"), QStringLiteral("open/line\nbreak"),
+                             QStringLiteral(".hidden/$(touch pwned)")};
+    const QStringList open{QStringLiteral("open"), QStringLiteral("open/deeper/deepest"), QStringLiteral(".hidden")};
+    for (const QString &relative : closed + open)
+        ASSERT_TRUE(QDir().mkpath(phone->storagePath(folder + QLatin1Char('/') + relative)));
+    for (const QString &relative : closed)
+        ASSERT_TRUE(writeFile(phone->storagePath(folder + QLatin1Char('/') + relative + QStringLiteral("/kept.txt")), "kept"));
+    ASSERT_TRUE(writeFile(phone->storagePath(folder + QStringLiteral("/open/deeper/deepest/read.txt")), "read"));
+
+    QJsonArray denied{QStringLiteral("/data/data")};
+    for (const QString &relative : closed)
+        denied.append(QStringLiteral("/storage/emulated/0/Kestrel 'проба'/") + relative);
+    QJsonObject device = phone->device();
+    device.insert(QStringLiteral("access"), QJsonObject{{QStringLiteral("denied"), denied}});
+    QSaveFile state(phone->stateFolder() + QStringLiteral("/device.json"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(QJsonDocument(device).toJson());
+    ASSERT_TRUE(state.commit());
+
+    // What adb does with such a folder: it succeeds, and the closed folders arrive empty.
+    const QString pulled = session->path(QStringLiteral("pulled"));
+    const CommandResult pull = finish(adb.pullDeviceItem(folder, pulled, serial));
+    ASSERT_TRUE(pull.succeeded()) << pull.combinedOutput().toStdString();
+    EXPECT_EQ(fileBytes(pulled + QStringLiteral("/open/deeper/deepest/read.txt")), QByteArray("read"));
+    for (const QString &relative : closed)
+        EXPECT_TRUE(QDir(pulled + QLatin1Char('/') + relative).isEmpty()) << relative.toStdString();
+
+    const UnreadableDeviceFolders found = finish(adb.unreadableDeviceFolders(folder, serial));
+    ASSERT_TRUE(found.result.succeeded()) << found.result.combinedOutput().toStdString();
+    QStringList named = found.folders;
+    named.sort();
+    QStringList expected = closed;
+    expected.sort();
+    EXPECT_EQ(named, expected);
+
+    const UnreadableDeviceFolders whole = finish(adb.unreadableDeviceFolders(folder + QStringLiteral("/open/deeper"), serial));
+    ASSERT_TRUE(whole.result.succeeded()) << whole.result.combinedOutput().toStdString();
+    EXPECT_EQ(whole.folders, QStringList());
+
+    const UnreadableDeviceFolders itself = finish(adb.unreadableDeviceFolders(QStringLiteral("/data/data"), serial));
+    ASSERT_TRUE(itself.result.succeeded()) << itself.result.combinedOutput().toStdString();
+    EXPECT_EQ(itself.folders, QStringList{QStringLiteral(".")});
+
+    QDirIterator it(phone->stateFolder(), {QStringLiteral("pwned")}, QDir::AllEntries | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << "a name ran as a command";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "design/DeckButton.h"
 #include "design/DeckCheckbox.h"
 #include "design/DeckEmptyState.h"
+#include "design/DeckParagraph.h"
 #include "design/DeckText.h"
 #include "design/OperationBar.h"
 #include "design/Theme.h"
@@ -258,6 +259,31 @@ TEST(FileManagerScreen, WithoutAReadyDeviceTheDevicePaneSaysSo)
     none.h.connect(QStringLiteral("device"), FileScreenHarness::serial);
     none.settleScreen();
     EXPECT_TRUE(none.model()->isDeviceReady());
+    ASSERT_TRUE(device->emptyState());
+    EXPECT_EQ(device->emptyState()->titleLabel()->text(), QStringLiteral("Папка пуста"));
+}
+
+// A folder the device could not list is not called empty: the pane says it was not read, and why.
+TEST(FileManagerScreen, AFolderThatWasNotReadIsNotCalledEmpty)
+{
+    FileScreenHarness f({}, {}, 1100, false);
+    const QString why = ADBService::missingListingToolsText({QStringLiteral("printf")});
+    f.h.fake.on({QStringLiteral("-s"), FileScreenHarness::serial, QStringLiteral("shell"),
+                 ADBService::deviceListingCommand(QStringLiteral("/sdcard"))},
+                {.out = QStringLiteral("kestrel-missing-tools: printf\n"), .exit = 127});
+    f.h.connect(QStringLiteral("device"), FileScreenHarness::serial);
+    f.settleScreen();
+    FilePane *device = f.view->devicePane();
+    ASSERT_TRUE(device->emptyState());
+    EXPECT_EQ(device->emptyState()->titleLabel()->text(), QStringLiteral("Папка не прочитана"));
+    ASSERT_TRUE(device->emptyState()->messageLabel());
+    EXPECT_EQ(device->emptyState()->messageLabel()->text(), why);
+    EXPECT_EQ(device->emptyState()->tile()->tone(), Tone::warning);
+
+    // Once it lists, an empty folder says so.
+    f.answerListing(QStringLiteral("/sdcard"), {});
+    device->refreshButton()->click();
+    f.settleScreen();
     ASSERT_TRUE(device->emptyState());
     EXPECT_EQ(device->emptyState()->titleLabel()->text(), QStringLiteral("Папка пуста"));
 }

@@ -297,7 +297,7 @@ FilePane::FilePane(FileManagerState *state, AppModel *app, FileManagerSide side,
                                  m_model->deviceItems);
         ViewUpdates::follow(m_model, this, [this] { refreshControls(); }, m_model->deviceActionInputs(),
                             m_model->deviceDirectory, m_model->deviceSelection, m_model->deviceItems,
-                            m_model->isDeviceReading)
+                            m_model->isDeviceReading, m_model->deviceReadFailure)
             ->on(app, app->devices, app->selectedDeviceID);
     }
     applySelection();
@@ -454,6 +454,8 @@ void FilePane::refreshEmptyState()
         key = QStringLiteral("unavailable");
     } else if (m_model->deviceItems().isEmpty() && m_model->isDeviceReading()) {
         key = QStringLiteral("reading:") + m_model->deviceDirectory();
+    } else if (m_model->deviceItems().isEmpty() && m_model->deviceReadFailure()) {
+        key = QStringLiteral("failed:") + *m_model->deviceReadFailure();
     } else if (m_model->deviceItems().isEmpty() && !m_model->isBusy()) {
         key = QStringLiteral("empty");
     }
@@ -467,6 +469,11 @@ void FilePane::refreshEmptyState()
         m_empty = new DeckEmptyState(QStringLiteral("cable.connector.slash"), QStringLiteral("Android недоступен"),
                                      QStringLiteral("Выберите подключённое и авторизованное устройство."), Tone::warning,
                                      nullptr, m_table->viewport());
+    else if (key.startsWith(QStringLiteral("failed:")))
+        // A folder that could not be read is no empty folder.
+        m_empty = new DeckEmptyState(QStringLiteral("exclamationmark.triangle"), QStringLiteral("Папка не прочитана"),
+                                     key.mid(qsizetype(qstrlen("failed:"))), Tone::warning, nullptr,
+                                     m_table->viewport());
     else if (key.startsWith(QStringLiteral("reading:")))
         m_empty = new DeckEmptyState(QStringLiteral("folder"),
                                      QStringLiteral("Чтение ") + m_model->deviceDirectory() + QStringLiteral("…"),
