@@ -228,7 +228,8 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
             listed.insert(item.url);
         localSelection.set(localSelection() & listed);
     }
-    localPathInput.set(folder);
+    // The path field took the folder when the pane moved: a listing arriving while the user types
+    // a path leaves what is typed.
     co_return ListingOutcome::shown;
 }
 
@@ -247,7 +248,8 @@ void DeviceFileManagerModel::showDeviceListing(const QString &path, QList<Device
             listed.insert(item.path);
         deviceSelection.set(deviceSelection() & listed);
     }
-    devicePathInput.set(path);
+    // The path field took the folder when the pane moved (`enterDeviceFolder`): a listing arriving
+    // while the user types a path leaves what is typed, or Return would go back where the pane is.
 }
 
 void DeviceFileManagerModel::enterDeviceFolder(const QString &path)
@@ -344,6 +346,7 @@ QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refr
 QCoro::Task<void> DeviceFileManagerModel::moveLocalTo(QString folder)
 {
     localDirectory.set(folder);
+    localPathInput.set(folder);
     localSelection.set({});
     co_await refreshLocal();
 }

@@ -225,6 +225,35 @@ TEST(FileManagerModel, GoToDevicePathJudgesItsOwnListing)
     EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")});
 }
 
+// A listing that arrives while the user types a path into a pane's field leaves the typed text,
+// and Return goes where it says, not back to the folder that was read.
+TEST(FileManagerModel, APathTypedWhileAFolderIsReadIsKept)
+{
+    FileManagerHarness h;
+    h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard")),
+              {.outBytes = FileManagerHarness::records({{QStringLiteral("Music"), true}}), .gate = QStringLiteral("sdcard")});
+    auto binding = h.model->configure(h.adb(), FileManagerHarness::serial);
+    ASSERT_TRUE(waitUntil([&] { return h.model->isDeviceReading(); }));
+    h.model->devicePathInput.set(QStringLiteral("Music"));
+    h.fake.open(QStringLiteral("sdcard"));
+    runSync(std::move(binding));
+    EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("Music")});
+    EXPECT_EQ(h.model->devicePathInput(), QStringLiteral("Music"));
+    h.answerListing(QStringLiteral("/sdcard/Music"), {{QStringLiteral("song.mp3")}});
+    runSync(h.model->goToDevicePath());
+    EXPECT_EQ(h.model->deviceDirectory(), QStringLiteral("/sdcard/Music"));
+    EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("song.mp3")});
+
+    QDir(h.downloads).mkdir(QStringLiteral("Sub"));
+    auto local = h.model->refreshLocal();
+    h.model->localPathInput.set(QStringLiteral("Sub"));
+    runSync(std::move(local));
+    EXPECT_EQ(h.model->localPathInput(), QStringLiteral("Sub"));
+    runSync(h.model->goToLocalPath());
+    EXPECT_EQ(h.model->localDirectory(), h.downloads + QStringLiteral("/Sub"));
+    EXPECT_EQ(h.model->localPathInput(), h.downloads + QStringLiteral("/Sub"));
+}
+
 TEST(FileManagerModel, NameThatIsNotUtf8IsListedButTakesNoAction)
 {
     FileManagerHarness h;
