@@ -161,7 +161,10 @@ protected:
         ASSERT_TRUE(eventually([&] { return shows(window, side, expected); }))
             << "the pane does not come to " << path.toStdString() << ": it shows "
             << rows(window, side).join(QStringLiteral(" | ")).toStdString() << "; the status line says \""
-            << status(window).toStdString() << "\"";
+            << status(window).toStdString() << "\"" << " EDIT[" << edit->text().toStdString() << "] focus="
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << " editfocus=" << edit->hasFocus() << " enabled=" << edit->isEnabled() << " alive=" << edit->isVisible()
+            << " active=" << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     }
 
     // Selects exactly `names` in a pane: a plain click, then clicks with Control held.
