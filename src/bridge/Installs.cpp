@@ -23,7 +23,8 @@ struct Unpacked {
 
 CommandResult folderFailure()
 {
-    return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(QDir::tempPath())};
+    return CommandResult{-1, QString(),
+                         QStringLiteral("Не удалось создать временную папку %1").arg(WorkingFolders::location())};
 }
 
 // Runs adb's install command (`install` or `install-multiple`) on the files under names of our

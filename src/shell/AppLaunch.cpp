@@ -8,7 +8,6 @@
 #include "core/AppSettings.h"
 #include "core/JsonSettingsFormat.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,7 +16,7 @@ AppLaunch::~AppLaunch() = default;
 std::unique_ptr<AppLaunch> startApplication(const ModelMaker &makeModel)
 {
     // Folders of an instance killed outright; a running instance's are locked and stay.
-    const QString temp = QDir::tempPath();
+    const QString temp = WorkingFolders::location();
     (void)QtConcurrent::run(processThreadPool(), [temp] { WorkingFolders::removeStale(temp); });
 
     auto launch = std::make_unique<AppLaunch>();
