@@ -1,6 +1,7 @@
 #include "bridge/WorkingFolders.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,8 +53,11 @@ QByteArray lockOfAnEndedInstance(const QString &scratch)
 
 } // namespace
 
+// An archive's modes keep an ordinary user, never root, from removing what they cover.
 TEST(WorkingFolders, AFolderIsPrivateMarkedAndGoneWithAllItHolds)
 {
+    if (checkedAsUnprivilegedUser())
+        return;
     QTemporaryDir temp;
     const ScopedEnvironment tmpdir("TMPDIR", temp.path().toUtf8());
     const QString folder = WorkingFolders::create();
