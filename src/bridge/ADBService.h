@@ -63,6 +63,8 @@ public:
     // with "…"), or its last line when it names no code; none when it happened. A "Failure [...]"
     // answer counts as a failure whatever the exit code.
     static std::optional<QString> installFailure(const CommandResult &result);
+    // Pulls write to `destination`, a free name chosen for them: when the application's end cuts
+    // one off, what it wrote there goes (PullDestinations).
     QCoro::Task<CommandResult> pullAPK(QString remotePath, QString destination, QString serial) const;
     // Why a pull copied nothing, in adb's own words: its last error line without "adb: error: "
     // and the quoted paths ("No space left on device" of "cannot write '…': No space left on

@@ -3,6 +3,7 @@
 #include "KestrelApp.h"
 
 #include "bridge/ProcessExecution.h"
+#include "bridge/PullDestinations.h"
 #include "bridge/WorkingFolders.h"
 #include "core/AppModel.h"
 #include "core/AppSettings.h"
@@ -36,5 +37,7 @@ void endApplication(std::chrono::milliseconds grace)
     // adb runs still under way end with the application rather than running on without it; the
     // folders they read go only after they have ended.
     endChildProcesses(grace);
+    // A pull ended here leaves a file cut short under the name the user expects; a finished one stays.
+    PullDestinations::removeUnfinished();
     WorkingFolders::removeAll();
 }
