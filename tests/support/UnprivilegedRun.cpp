@@ -1,6 +1,7 @@
 #include "UnprivilegedRun.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
@@ -64,7 +65,7 @@ bool checkedAsUnprivilegedUser()
         return false;
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!test) {
-        ADD_FAILURE() << "checkedAsUnprivilegedUser is called inside a test";
+        ADD_FAILURE() << "checkedAsUnprivilegedUser runs the current test: call it inside one";
         return true;
     }
     const passwd *nobody = ::getpwnam("nobody");
@@ -79,9 +80,12 @@ bool checkedAsUnprivilegedUser()
         return true;
     }
     Launch launch;
-    // This very program, reached without the folders on its path (which that user may not enter).
-    launch.arguments << QByteArray("/proc/self/exe")
-                     << QByteArray("--gtest_filter=") + test->test_suite_name() + '.' + test->name();
+    // This very program, where the system can name it without the folders on its path (which that
+    // user may not enter).
+    const QByteArray self = QFile::exists(QStringLiteral("/proc/self/exe"))
+                                ? QByteArray("/proc/self/exe")
+                                : QFile::encodeName(QCoreApplication::applicationFilePath());
+    launch.arguments << self << QByteArray("--gtest_filter=") + test->test_suite_name() + '.' + test->name();
     const QByteArray place = QFile::encodeName(folder.path());
     for (char **e = environ; *e; ++e) {
         const QByteArray entry(*e);
