@@ -12,7 +12,7 @@
 // lies there is that pull's own.
 namespace PullDestinations {
 
-// Runs `pull` (blocking, on the process pool), which writes `destination`. A run that did not
+// Runs `run` (blocking, on the process pool): a pull that writes `destination`. One that did not
 // succeed while the application was ending stays listed as unfinished; any other is its
 // caller's to judge.
 CommandResult pull(const QString &destination, const std::function<CommandResult()> &run);
