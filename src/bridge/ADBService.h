@@ -69,6 +69,8 @@ public:
     // … is not changeable" of "Operation not allowed: java.lang.SecurityException: Permission …"),
     // without the class names and the stack frames; none when the output names no exception.
     static std::optional<QString> exceptionReason(const QString &output);
+    // Pulls write to `destination`, a free name chosen for them: when the application's end cuts
+    // one off, what it wrote there goes (PullDestinations).
     QCoro::Task<CommandResult> pullAPK(QString remotePath, QString destination, QString serial) const;
     // Why a pull copied nothing, in adb's own words: its last error line without "adb: error: "
     // and the quoted paths ("No space left on device" of "cannot write '…': No space left on

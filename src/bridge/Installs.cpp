@@ -2,6 +2,7 @@
 #include "ADBService.h"
 #include "ArchiveUnpacker.h"
 #include "InstallStaging.h"
+#include "PullDestinations.h"
 #include "RawProcess.h"
 #include "WorkingFolders.h"
 
@@ -23,7 +24,8 @@ struct Unpacked {
 
 CommandResult folderFailure()
 {
-    return CommandResult{-1, QString(), QStringLiteral("Не удалось создать временную папку %1").arg(QDir::tempPath())};
+    return CommandResult{-1, QString(),
+                         QStringLiteral("Не удалось создать временную папку %1").arg(WorkingFolders::location())};
 }
 
 // Runs adb's install command (`install` or `install-multiple`) on the files under names of our
@@ -210,7 +212,16 @@ std::optional<QString> ADBService::pullFailure(const CommandResult &result)
 
 QCoro::Task<CommandResult> ADBService::pullAPK(QString remotePath, QString destination, QString serial) const
 {
-    co_return co_await run({QStringLiteral("pull"), remotePath, destination}, serial);
+    QStringList arguments;
+    if (!serial.isEmpty())
+        arguments << QStringLiteral("-s") << serial;
+    arguments << QStringLiteral("pull") << remotePath << destination;
+    const QString adb = executableURL;
+    // Listed while it runs on the pool: the application's end may cut it off before this
+    // coroutine resumes, and then removes what it wrote.
+    co_return co_await QtConcurrent::run(processThreadPool(), [adb, arguments, destination] {
+        return PullDestinations::pull(destination, [&] { return runProcess(adb, arguments); });
+    });
 }
 
 QCoro::Task<CommandResult> ADBService::pullDeviceItem(QString remotePath, QString destination, QString serial) const

@@ -40,6 +40,13 @@ void removeTree(const QString &root)
     QDir(root).removeRecursively();
 }
 
+bool isWorkingFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^kestrel-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return pattern.match(name).hasMatch();
+}
+
 std::shared_ptr<QLockFile> newLock(const QString &folder)
 {
     auto lock = std::make_shared<QLockFile>(QDir(folder).filePath(lockFileName()));
@@ -55,10 +62,19 @@ QString lockFileName()
     return QStringLiteral(".kestrel-owner.lock");
 }
 
+QString location()
+{
+    const QString temp = QDir::tempPath();
+    if (!temp.isEmpty())
+        return temp;
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return named.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(QFileInfo(named).absoluteFilePath());
+}
+
 QString create()
 {
     const QString folder =
-        QDir::tempPath() + QStringLiteral("/kestrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        location() + QStringLiteral("/kestrel-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(QFileInfo(folder).path()) ||
         !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return {};
@@ -74,14 +90,19 @@ QString create()
 
 void remove(const QString &folder)
 {
+    // Only a folder this instance made and still holds: anything else (an empty name is the
+    // current folder) may be the user's.
+    if (!isWorkingFolderName(QFileInfo(folder).fileName()))
+        return;
     std::shared_ptr<QLockFile> lock;
     {
         const std::lock_guard guard(held().mutex);
         lock = held().locks.take(folder);
     }
+    if (!lock)
+        return;
     // The lock goes first: a folder without one is never touched by another instance's start.
-    if (lock)
-        lock->unlock();
+    lock->unlock();
     removeTree(folder);
 }
 
@@ -98,12 +119,10 @@ void removeAll()
 
 int removeStale(const QString &tempFolder)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^kestrel-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     int removed = 0;
     const QFileInfoList entries = QDir(tempFolder).entryInfoList({QStringLiteral("kestrel-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !name.match(entry.fileName()).hasMatch())
+        if (entry.isSymLink() || !isWorkingFolderName(entry.fileName()))
             continue;
         const QString folder = entry.absoluteFilePath();
         {

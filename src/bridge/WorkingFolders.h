@@ -8,10 +8,16 @@
 // calls are blocking file-system work: run them off the main thread, or at the application's end.
 namespace WorkingFolders {
 
-// Makes a new folder readable by us alone and marks it ours. Empty when it could not be made.
+// Where the folders are made: the temporary folder, as TMPDIR names it even when it names no
+// folder yet (Qt's own answer is empty then, which would put them at the root).
+QString location();
+
+// Makes a new folder in `location()` readable by us alone and marks it ours. Empty when it could
+// not be made.
 QString create();
 
-// Removes a folder made by `create`, whatever modes an archive gave the folders inside it.
+// Removes a folder made by `create`, whatever modes an archive gave the folders inside it. Any
+// other path (one this instance does not hold, an empty one) is left as it is.
 void remove(const QString &folder);
 
 // Removes every folder this instance still holds: for the application's end, once no child that

@@ -3,12 +3,12 @@
 #include "KestrelApp.h"
 
 #include "bridge/ProcessExecution.h"
+#include "bridge/PullDestinations.h"
 #include "bridge/WorkingFolders.h"
 #include "core/AppModel.h"
 #include "core/AppSettings.h"
 #include "core/JsonSettingsFormat.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,7 +17,7 @@ AppLaunch::~AppLaunch() = default;
 std::unique_ptr<AppLaunch> startApplication(const ModelMaker &makeModel)
 {
     // Folders of an instance killed outright; a running instance's are locked and stay.
-    const QString temp = QDir::tempPath();
+    const QString temp = WorkingFolders::location();
     (void)QtConcurrent::run(processThreadPool(), [temp] { WorkingFolders::removeStale(temp); });
 
     auto launch = std::make_unique<AppLaunch>();
@@ -37,5 +37,7 @@ void endApplication(std::chrono::milliseconds grace)
     // adb runs still under way end with the application rather than running on without it; the
     // folders they read go only after they have ended.
     endChildProcesses(grace);
+    // A pull ended here leaves a file cut short under the name the user expects; a finished one stays.
+    PullDestinations::removeUnfinished();
     WorkingFolders::removeAll();
 }

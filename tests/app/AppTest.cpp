@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -532,6 +533,19 @@ void AppTest::resizeWindow(QSize size)
 {
     mainWindow()->resize(size);
     ASSERT_TRUE(eventually([&] { return mainWindow()->size() == size; }, 10000));
+}
+
+void AppTest::quitAndEnd()
+{
+    bool ended = false;
+    app->endProcess = [&] { ended = true; };
+    const auto reset = qScopeGuard([&] { app->endProcess = [] {}; });
+    QWidget *window = mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return ended; })) << "Ctrl+Q did not end the application";
+    endApplication(std::chrono::seconds(2));
 }
 
 bool AppTest::eventually(const std::function<bool()> &done, int timeoutMs)

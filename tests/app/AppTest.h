@@ -133,6 +133,9 @@ protected:
     void answer(const QString &buttonText);
     // Resizes the main window as the user would drag it.
     void resizeWindow(QSize size);
+    // Ctrl+Q in the main window, then what main does once the event loop has returned: the adb
+    // runs still under way end, and what they left unfinished is removed.
+    void quitAndEnd();
 
     // ----- waiting
     // Polls `done` (which looks things up without failing) until it holds; false when the time

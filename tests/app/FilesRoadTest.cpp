@@ -771,6 +771,82 @@ TEST_F(FilesRoadWithoutStat, SizesAndDatesThePhoneCannotTellAreNotMadeUp)
     expectNoAlert();
 }
 
+// Ctrl+Q while the phone holds a copy to the computer: the copy that finished before stays whole,
+// the one cut off leaves nothing under its name.
+TEST_F(FilesRoad, AQuitDuringACopyToTheComputerLeavesNothingCutShort)
+{
+    const QString done = QStringLiteral("a-done.txt");
+    const QString big = QStringLiteral("big.bin");
+    writeFile(phone->storagePath(deviceFolder + QLatin1Char('/') + done), "done");
+    // Large on the phone, a file of holes that takes no room there.
+    const qint64 size = qint64(2) << 30;
+    {
+        QFile file(phone->storagePath(deviceFolder + QLatin1Char('/') + big));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {QStringLiteral("keep.txt")}));
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, deviceFolder, {done, big}));
+    const auto names = [&] { return QDir(computerFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = names();
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::device, {done, big}));
+    click(find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window));
+
+    // The first copy is whole and the second under way: the phone stops answering there.
+    const QString copy = computerFolder + QLatin1Char('/') + big;
+    ASSERT_TRUE(eventually([&] {
+        return contentOf(computerFolder + QLatin1Char('/') + done) == "done" && QFileInfo::exists(copy) &&
+               QFileInfo(copy).size() < size;
+    })) << "status \"" << status(window).toStdString() << "\"; the folder holds "
+        << names().join(QStringLiteral(" | ")).toStdString();
+    phone->pause();
+    const auto resumed = qScopeGuard([&] { phone->resume(); });
+    EXPECT_LT(QFileInfo(copy).size(), size);
+
+    ASSERT_NO_FATAL_FAILURE(quitAndEnd());
+    QStringList expected = before + QStringList{done};
+    expected.sort();
+    QStringList after = names();
+    after.sort();
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(contentOf(computerFolder + QLatin1Char('/') + done), QByteArray("done"));
+}
+
+// Ctrl+Q while a copy to the phone is under way: the phone never shows the copy under its name, and
+// drops what it had received once the end of adb's run reaches it.
+TEST_F(FilesRoad, AQuitDuringACopyToThePhoneLeavesNothingUnderItsName)
+{
+    const QString big = QStringLiteral("upload.bin");
+    {
+        QFile file(computerFolder + QLatin1Char('/') + big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(2) << 30));
+    }
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::local, computerFolder, {big}));
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, deviceFolder, {QStringLiteral("untouched.txt")}));
+    const QString onPhone = phone->storagePath(deviceFolder);
+    const auto names = [&] { return QDir(onPhone).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = names();
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::local, {big}));
+    click(find(QStringLiteral("Скопировать выбранное с компьютера на Android"), window));
+
+    // The phone is writing what it receives: it stops answering there.
+    ASSERT_TRUE(eventually([&] { return names() != before; }))
+        << "status \"" << status(window).toStdString() << "\"";
+    phone->pause();
+    {
+        const auto resumed = qScopeGuard([&] { phone->resume(); });
+        EXPECT_FALSE(names().contains(big));
+        ASSERT_NO_FATAL_FAILURE(quitAndEnd());
+    }
+    EXPECT_TRUE(eventually([&] { return names() == before; })) << names().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(onPhone + QLatin1Char('/') + big));
+}
+
 // A new account or a minimal desktop: the home folder has no data folder yet, and the application
 // was started from a folder that holds a "files" folder of the user's own.
 class FilesRoadWithoutDataFolder : public FilesRoad {

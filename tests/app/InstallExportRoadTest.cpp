@@ -2,11 +2,11 @@
 #include "E2eTools.h"
 #include "FakeDesktop.h"
 
+#include "bridge/ProcessExecution.h"
 #include "bridge/WorkingFolders.h"
 #include "core/AppModel.h"
 #include "design/InfoRow.h"
 #include "design/ToastView.h"
-#include "shell/AppLaunch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,10 +17,67 @@
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUuid>
 
 namespace {
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put16(QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+void put32(QByteArray &b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+
+// An APKS of `count` stored entries ("part-00000.apk", ...) of `size` zero bytes each, their data
+// left as holes: gigabytes to unpack from a file that takes little room. The whole stays below
+// 4 GiB, so no zip64 record is needed.
+bool writeLargeArchive(const QString &path, int count, quint32 size, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const quint32 crc = crc32(QByteArray(qsizetype(size), '\0'));
+    QByteArray directory;
+    qint64 offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QStringLiteral("part-%1.apk").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        QByteArray local;
+        put32(local, 0x04034b50); put16(local, 20); put16(local, 0); put16(local, 0); put32(local, 0);
+        put32(local, crc); put32(local, size); put32(local, size); put16(local, quint32(name.size())); put16(local, 0);
+        local += name;
+        if (!file.seek(offset) || file.write(local) != local.size()) {
+            *error = file.errorString();
+            return false;
+        }
+        put32(directory, 0x02014b50); put16(directory, 0x031E); put16(directory, 20); put16(directory, 0);
+        put16(directory, 0); put32(directory, 0); put32(directory, crc); put32(directory, size); put32(directory, size);
+        put16(directory, quint32(name.size())); put16(directory, 0); put16(directory, 0); put16(directory, 0);
+        put16(directory, 0); put32(directory, 0100644u << 16); put32(directory, quint32(offset));
+        directory += name;
+        offset += local.size() + size;
+    }
+    QByteArray end;
+    put32(end, 0x06054b50); put16(end, 0); put16(end, 0); put16(end, quint32(count)); put16(end, quint32(count));
+    put32(end, quint32(directory.size())); put32(end, quint32(offset)); put16(end, 0);
+    if (offset + directory.size() + end.size() > qint64(0xFFFFFFFF) || count > 0xFFFF) {
+        *error = QStringLiteral("too large for a zip without zip64");
+        return false;
+    }
+    if (!file.seek(offset) || file.write(directory + end) != directory.size() + end.size()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 // Installs and exports chosen from the Applications header tell the user how they went: a toast
 // at once and an entry in the Overview's history, a failure with the phone's own reason.
@@ -360,6 +417,63 @@ TEST_F(InstallExportRoad, AFullPhonesRefusalSaysThereIsNoSpace)
         << rows[0].toStdString();
 }
 
+// Ctrl+Q while the phone holds an APK export: the copy cut off leaves no APK cut short under its
+// name in the export's folder.
+TEST_F(InstallExportRoad, AQuitDuringAnExportLeavesNoApkCutShort)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+    // A listed package of one APK, made large on the phone (a file of holes: it takes no room there).
+    const QStringList listed = rowTexts(packageList());
+    QJsonObject chosen;
+    for (const QJsonValue &value : phone->packages()) {
+        const QJsonObject record = value.toObject();
+        if (record.value(QStringLiteral("splits")).toArray().isEmpty() &&
+            listed.contains(record.value(QStringLiteral("name")).toString())) {
+            chosen = record;
+            break;
+        }
+    }
+    ASSERT_FALSE(chosen.isEmpty()) << "no listed package of one APK";
+    const QString packageName = chosen.value(QStringLiteral("name")).toString();
+    const QString apkName = chosen.value(QStringLiteral("apk")).toString().section(QLatin1Char('/'), -1);
+    const qint64 size = qint64(2) << 30;
+    {
+        QFile apk(phone->stateFolder() + QStringLiteral("/fs") + chosen.value(QStringLiteral("apk")).toString());
+        ASSERT_TRUE(apk.open(QIODevice::ReadWrite)) << apk.fileName().toStdString();
+        ASSERT_TRUE(apk.resize(size));
+    }
+    clickRow(packageList(), packageName);
+    ASSERT_TRUE(eventually([&] { return model->selectedPackageIDs() == QSet<QString>{packageName}; }));
+
+    const QString target = files.filePath(QStringLiteral("выгрузка"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    desktop.folderAnswer = target;
+    chooseFromInstallMenu(QStringLiteral("Выгрузить выбранные APK…"));
+    if (HasFatalFailure())
+        return;
+    const auto filesIn = [&] {
+        QStringList found;
+        QDirIterator it(target, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    // The copy is under way: the phone stops answering there.
+    QString copy;
+    ASSERT_TRUE(eventually([&] {
+        const QStringList found = filesIn();
+        copy = found.size() == 1 ? found.first() : QString();
+        return copy.endsWith(QLatin1Char('/') + packageName + QLatin1Char('/') + apkName) && QFileInfo(copy).size() < size;
+    })) << filesIn().join(QLatin1Char('\n')).toStdString();
+    phone->pause();
+    const auto resumed = qScopeGuard([&] { phone->resume(); });
+    EXPECT_LT(QFileInfo(copy).size(), size);
+
+    ASSERT_NO_FATAL_FAILURE(quitAndEnd());
+    EXPECT_EQ(filesIn(), QStringList());
+}
+
 // Working folders in the temporary folder at the start: one of an instance that was killed
 // outright, one that a running instance holds.
 class QuitDuringInstallRoad : public InstallExportRoad {
@@ -434,8 +548,6 @@ TEST_F(QuitDuringInstallRoad, AQuitLeavesNoWorkingFolderAndAStartClearsOnlyAKill
         << error.toStdString();
     settle();
 
-    bool ended = false;
-    app->endProcess = [&] { ended = true; };
     phone->pause();
     const auto resumed = qScopeGuard([&] { phone->resume(); });
     desktop.openFilesAnswer = {archive};
@@ -453,16 +565,46 @@ TEST_F(QuitDuringInstallRoad, AQuitLeavesNoWorkingFolderAndAStartClearsOnlyAKill
         return folders.size() == 2 && holds(QStringLiteral("splits/base-master.apk")) && holds(QStringLiteral("0.apk"));
     }, 30000)) << workingFolders().join(QStringLiteral(", ")).toStdString();
 
-    QWidget *window = mainWindow();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    key(Qt::Key_Q, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return ended; })) << "Ctrl+Q did not end the application";
-    // What main does once the event loop has returned.
-    endApplication(std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(quitAndEnd());
     EXPECT_EQ(workingFolders(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(QDir(runningFolder).filePath(WorkingFolders::lockFileName())));
     EXPECT_TRUE(phone->package(QStringLiteral("org.kestrel.roadquit")).isEmpty());
+}
+
+// The user quits with Ctrl+Q as soon as a large APKS begins to unpack: the unpack stops with the
+// application rather than after it, and no working folder of the install is left. Nothing of the
+// install reaches the phone.
+TEST_F(QuitDuringInstallRoad, AQuitWhileAnArchiveUnpacksLeavesNoWorkingFolder)
+{
+    goTo(AppRoute::applications);
+    ASSERT_TRUE(eventually([&] { return packageList() && !rowTexts(packageList()).isEmpty() && !model->isBusy(); }));
+    // Nearly 4 GB in 60,000 entries: far more than the application's end waits for.
+    const QString archive = files.filePath(QStringLiteral("Большой.apks"));
+    QString error;
+    ASSERT_TRUE(writeLargeArchive(archive, 60000, 64 << 10, &error)) << error.toStdString();
+    settle();
+    const qsizetype commandsBefore = phone->shellCommands().size();
+    const auto unpacked = [&] {
+        QStringList found;
+        for (const QString &folder : workingFolders())
+            found += QDir(QDir(QDir::tempPath()).filePath(folder)).entryList(QDir::Files);
+        return found;
+    };
+
+    desktop.openFilesAnswer = {archive};
+    chooseFromInstallMenu(QStringLiteral("Установить APK или APKS…"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(eventually([&] { return !unpacked().isEmpty(); }, 30000)) << "nothing was unpacked";
+    ASSERT_NO_FATAL_FAILURE(quitAndEnd());
+    EXPECT_EQ(processThreadPool()->activeThreadCount(), 0) << "the unpack outlived the application's end";
+    // An unpack that went on would make its folder again: the last look waits for it (handling no
+    // event, as nothing resumes once the application has ended).
+    ASSERT_TRUE(processThreadPool()->waitForDone(120000));
+    EXPECT_EQ(workingFolders(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(QDir(runningFolder).filePath(WorkingFolders::lockFileName())));
+    const QStringList commands = phone->shellCommands().mid(commandsBefore);
+    EXPECT_TRUE(commands.filter(QStringLiteral("install")).isEmpty()) << commands.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

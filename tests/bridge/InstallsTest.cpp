@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -387,6 +388,42 @@ TEST_F(Installs, DamagedDirectoriesAreRefusedWithoutReadingPastTheEnd)
         }
     }
     EXPECT_TRUE(inspectArchive(write(QStringLiteral("cut.apks"), good.left(good.size() - 1))).has_value());
+}
+
+// No temporary folder to be had (TMPDIR leads through a regular file, which stops root too): no
+// install form runs adb, each says why, and nothing is removed, neither the chosen files nor the
+// folder the application was started from.
+TEST_F(Installs, WithoutATemporaryFolderNothingRunsAndNothingIsRemoved)
+{
+    const QString apk = write(QStringLiteral("app.apk"), "APK");
+    const QString split = write(QStringLiteral("split.apk"), "SPLIT");
+    const QString archive = write(QStringLiteral("set.apks"), zipBytes({{"base.apk", "A"}, {"split.apk", "B"}}));
+    const QString blocker = write(QStringLiteral("blocker"), "a file");
+    QTemporaryDir start;
+    qputenv("TMPDIR", (blocker + QStringLiteral("/tmp")).toUtf8());
+    const QString previous = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    QFile mine(start.filePath(QStringLiteral("mine.txt")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+
+    const QList<QStringList> forms{{apk}, {apk, split}, {archive}};
+    for (const QStringList &chosen : forms) {
+        SCOPED_TRACE(chosen.join(QStringLiteral(", ")).toStdString());
+        const CommandResult r = runSync(adb.install(chosen, kSerial));
+        EXPECT_EQ(r.exitCode, -1);
+        EXPECT_EQ(r.stdErr, QStringLiteral("Не удалось создать временную папку ") + blocker + QStringLiteral("/tmp"));
+    }
+    EXPECT_TRUE(fake.calls().isEmpty());
+    EXPECT_EQ(contents(start.filePath(QStringLiteral("mine.txt"))), QByteArray("mine"));
+    EXPECT_EQ(QDir(start.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("mine.txt")});
+    EXPECT_EQ(contents(apk), QByteArray("APK"));
+    EXPECT_EQ(contents(split), QByteArray("SPLIT"));
+    EXPECT_FALSE(contents(archive).isEmpty());
+    EXPECT_EQ(contents(blocker), QByteArray("a file"));
 }
 
 TEST_F(Installs, PullRunsAdbPullWithBothPaths)

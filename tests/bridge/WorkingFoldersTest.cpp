@@ -1,11 +1,13 @@
 #include "bridge/WorkingFolders.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -51,8 +53,11 @@ QByteArray lockOfAnEndedInstance(const QString &scratch)
 
 } // namespace
 
+// An archive's modes keep an ordinary user, never root, from removing what they cover.
 TEST(WorkingFolders, AFolderIsPrivateMarkedAndGoneWithAllItHolds)
 {
+    if (checkedAsUnprivilegedUser())
+        return;
     QTemporaryDir temp;
     const ScopedEnvironment tmpdir("TMPDIR", temp.path().toUtf8());
     const QString folder = WorkingFolders::create();
@@ -100,6 +105,12 @@ TEST(WorkingFolders, AStartRemovesOnlyTheFoldersOfEndedInstances)
     writeFile(unmarked + QStringLiteral("/0.apk"), "apk");
     const QString other = temp.filePath(QStringLiteral("kestrel-notes"));
     writeFile(other + QLatin1Char('/') + WorkingFolders::lockFileName(), endedLock);
+    // A link with a working folder's name, to a folder that looks like an ended instance's.
+    const QString target = scratch.filePath(QStringLiteral("target"));
+    writeFile(target + QStringLiteral("/notes.txt"), "notes");
+    writeFile(QDir(target).filePath(WorkingFolders::lockFileName()), endedLock);
+    const QString link = temp.filePath(newFolderName());
+    ASSERT_TRUE(QFile::link(target, link));
 
     QString mine;
     {
@@ -113,6 +124,56 @@ TEST(WorkingFolders, AStartRemovesOnlyTheFoldersOfEndedInstances)
     for (const QString &kept : {running, unmarked, other, mine})
         EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
     EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/0.apk")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    QFile notes(target + QStringLiteral("/notes.txt"));
+    EXPECT_TRUE(notes.open(QIODevice::ReadOnly) && notes.readAll() == "notes") << "what the link points to went";
     EXPECT_TRUE(runningLock.isLocked());
     WorkingFolders::remove(mine);
+}
+
+// Only a folder this instance made and still holds goes: never an empty name (the current
+// folder), another folder, another instance's working folder, or one of ours that went already.
+TEST(WorkingFolders, ARemoveTouchesOnlyAFolderThisInstanceHolds)
+{
+    QTemporaryDir temp;
+    const ScopedEnvironment tmpdir("TMPDIR", temp.path().toUtf8());
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    writeFile(current.filePath(QStringLiteral("mine.txt")), "mine");
+
+    const QString user = temp.filePath(QStringLiteral("photos"));
+    writeFile(user + QStringLiteral("/a.jpg"), "jpg");
+    const QString another = temp.filePath(newFolderName());
+    writeFile(another + QStringLiteral("/0.apk"), "apk");
+    QLockFile anotherLock(QDir(another).filePath(WorkingFolders::lockFileName()));
+    ASSERT_TRUE(anotherLock.tryLock(0));
+    const QString gone = WorkingFolders::create();
+    ASSERT_FALSE(gone.isEmpty());
+    WorkingFolders::remove(gone);
+    // A folder of that name made again after ours went is no longer ours.
+    writeFile(gone + QStringLiteral("/0.apk"), "apk");
+
+    struct Case {
+        const char *what;
+        QString path;
+        QString kept; // a file that must stay
+    };
+    const Case cases[] = {
+        {"an empty name", QString(), current.filePath(QStringLiteral("mine.txt"))},
+        {"the current folder", QStringLiteral("."), current.filePath(QStringLiteral("mine.txt"))},
+        {"a folder of the user's", user, user + QStringLiteral("/a.jpg")},
+        {"another instance's working folder", another, another + QStringLiteral("/0.apk")},
+        {"one of ours that went", gone, gone + QStringLiteral("/0.apk")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolders::remove(c.path);
+        EXPECT_TRUE(QFileInfo::exists(c.kept)) << c.kept.toStdString();
+    }
+    WorkingFolders::removeAll();
+    for (const Case &c : cases)
+        EXPECT_TRUE(QFileInfo::exists(c.kept)) << c.what << ": " << c.kept.toStdString();
+    EXPECT_TRUE(anotherLock.isLocked());
 }

@@ -2,6 +2,8 @@
 #include "core/JsonSettingsFormat.h"
 #include "core/SettingsRescue.h"
 
+#include "UnprivilegedRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,8 +127,8 @@ TEST(SettingsRescue, AFileThatCannotBeReadIsMovedAsideWholeBeforeAnythingIsWritt
 // A file that cannot be opened at all is moved aside the same way (root opens every file).
 TEST(SettingsRescue, AFileThatCannotBeOpenedIsMovedAsideToo)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (checkedAsUnprivilegedUser())
+        return;
     Store store;
     writeFile(store.path, R"({"deck.appearance": "light"})");
     ASSERT_TRUE(QFile::setPermissions(store.path, QFileDevice::WriteOwner));
