@@ -115,6 +115,16 @@ CommandResult explainExisting(CommandResult result, const QString &target)
     return result;
 }
 
+// adb's arguments for one device shell line whose output is read as bytes.
+QStringList shellArguments(const QString &serial, const QString &line)
+{
+    QStringList argv;
+    if (!serial.isEmpty())
+        argv << QStringLiteral("-s") << serial;
+    argv << QStringLiteral("shell") << line;
+    return argv;
+}
+
 // "cd PATH": not every device shell's cd takes "--", and a path that cannot begin with "-" needs none.
 QString changeFolderCommand(const QString &path)
 {
@@ -164,10 +174,7 @@ std::optional<QStringList> ADBService::parseUnreadableFolders(const QByteArray &
 
 QCoro::Task<UnreadableDeviceFolders> ADBService::unreadableDeviceFolders(QString path, QString serial) const
 {
-    QStringList argv;
-    if (!serial.isEmpty())
-        argv << QStringLiteral("-s") << serial;
-    argv << QStringLiteral("shell") << unreadableFoldersCommand(path);
+    const QStringList argv = shellArguments(serial, unreadableFoldersCommand(path));
     const QString adb = executableURL;
     co_return co_await QtConcurrent::run(processThreadPool(), [adb, argv] {
         const RawCommandResult raw = runProcessRaw(adb, argv);
@@ -252,10 +259,7 @@ QList<DeviceFileItem> ADBService::parseDeviceDirectoryListing(const QByteArray &
 
 QCoro::Task<DeviceDirectoryListing> ADBService::listDeviceDirectory(QString path, QString serial) const
 {
-    QStringList argv;
-    if (!serial.isEmpty())
-        argv << QStringLiteral("-s") << serial;
-    argv << QStringLiteral("shell") << deviceListingCommand(path);
+    const QStringList argv = shellArguments(serial, deviceListingCommand(path));
     const QString adb = executableURL;
     // Read undecoded: the parser decodes name by name. Parsing stays off the main thread, as a
     // folder may hold thousands of entries.

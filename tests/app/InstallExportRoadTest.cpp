@@ -1,6 +1,7 @@
 #include "AppTest.h"
 #include "E2eTools.h"
 #include "FakeDesktop.h"
+#include "ZipBytes.h"
 
 #include "bridge/ProcessExecution.h"
 #include "bridge/WorkingFolders.h"
@@ -21,19 +22,9 @@
 
 namespace {
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put16(QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-void put32(QByteArray &b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+using ZipBytes::crc32;
+using ZipBytes::put16;
+using ZipBytes::put32;
 
 // An APKS of `count` stored entries ("part-00000.apk", ...) of `size` zero bytes each, their data
 // left as holes: gigabytes to unpack from a file that takes little room. The whole stays below

@@ -4,6 +4,7 @@
 
 #include "FakeTool.h"
 #include "TestSupport.h"
+#include "ZipBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,9 @@ namespace {
 
 const QString kSerial = QStringLiteral("R58M");
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put16(QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-void put32(QByteArray &b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+using ZipBytes::crc32;
+using ZipBytes::put16;
+using ZipBytes::put32;
 
 // One stored (uncompressed) entry of a hand-written zip archive.
 struct RawEntry {
