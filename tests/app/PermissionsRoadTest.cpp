@@ -97,6 +97,17 @@ protected:
         const QList<QWidget *> shown = findAll(QStringLiteral("permissionManager"), managerScope());
         return shown.size() == 1 && shownTexts({}, shown.first()).contains(text);
     }
+    // Picks `permission` alone in the manager and presses `verb` ("Предоставить", "Отозвать"): the
+    // confirmation asks about that one permission.
+    void askToChange(const QString &permission, const QString &verb)
+    {
+        clickRow(permissionList(), rowOf(permission));
+        QWidget *button = find(verb, manager());
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
+        click(button);
+        EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+    }
     // The confirmation's question, once it is shown.
     QString question() const
     {
@@ -313,13 +324,8 @@ TEST_F(PermissionsRoad, TheInspectorCountsWhatTheManagerChanged)
         ASSERT_TRUE(sheet) << "the permission manager opens";
         ASSERT_TRUE(eventually([&] { return !rowOf(chosen.permission).isEmpty(); }))
             << "the manager lists " << chosen.permission.toStdString();
-        clickRow(permissionList(), rowOf(chosen.permission));
         const QString verb = c.grant ? QStringLiteral("Предоставить") : QStringLiteral("Отозвать");
-        QWidget *button = find(verb, manager());
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
-        click(button);
-        EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+        ASSERT_NO_FATAL_FAILURE(askToChange(chosen.permission, verb));
         // The slow phone holds the manager's reading of the package again until the road lets it go.
         const QString gate = QStringLiteral("reading");
         if (c.closedWhileReading)
@@ -413,13 +419,8 @@ TEST_F(LegacyAppsRoad, AChangeAndroidIgnoredIsNotReportedAsDone)
         clickRow(picker, rowTexts(picker).contains(label) ? label : name);
         ASSERT_TRUE(eventually([&] { return permissionList() && !rowOf(chosen.permission).isEmpty(); }))
             << "the manager lists " << chosen.permission.toStdString();
-        clickRow(permissionList(), rowOf(chosen.permission));
         const QString verb = c.grant ? QStringLiteral("Предоставить") : QStringLiteral("Отозвать");
-        QWidget *button = find(verb, manager());
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(eventually([&] { return managerSays(QStringLiteral("Выбрано: 1")) && button->isEnabled(); }));
-        click(button);
-        EXPECT_EQ(question(), verb + QStringLiteral(": 1?"));
+        ASSERT_NO_FATAL_FAILURE(askToChange(chosen.permission, verb));
         answer(verb);
 
         ASSERT_TRUE(eventually([&] { return !summary().isEmpty(); })) << "the manager sums the change up";
