@@ -1,6 +1,7 @@
 #include "ADBService.h"
 
 #include "Resources.h"
+#include "ShellStatus.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -84,7 +85,8 @@ QCoro::Task<CommandResult> ADBService::run(QStringList arguments, QString serial
     if (!serial.isEmpty())
         argv << QStringLiteral("-s") << serial;
     argv += arguments;
-    co_return co_await runProcessAsync(executableURL, argv, timeout);
+    const QString adb = executableURL;
+    co_return co_await QtConcurrent::run(processThreadPool(), [adb, argv, timeout] { return runAdb(adb, argv, timeout); });
 }
 
 QCoro::Task<CommandResult> runProcessAsync(QString executable, QStringList arguments, RunTimeout timeout)

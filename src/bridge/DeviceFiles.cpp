@@ -3,6 +3,7 @@
 #include "NameCollation.h"
 #include "RawProcess.h"
 #include "ShellQuote.h"
+#include "ShellStatus.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -177,7 +178,7 @@ QCoro::Task<UnreadableDeviceFolders> ADBService::unreadableDeviceFolders(QString
     const QStringList argv = shellArguments(serial, unreadableFoldersCommand(path));
     const QString adb = executableURL;
     co_return co_await QtConcurrent::run(processThreadPool(), [adb, argv] {
-        const RawCommandResult raw = runProcessRaw(adb, argv);
+        const RawCommandResult raw = runAdbRaw(adb, argv);
         UnreadableDeviceFolders answer;
         if (!raw.startError.isEmpty()) {
             answer.result = CommandResult{-1, QString(), raw.startError};
@@ -264,7 +265,7 @@ QCoro::Task<DeviceDirectoryListing> ADBService::listDeviceDirectory(QString path
     // Read undecoded: the parser decodes name by name. Parsing stays off the main thread, as a
     // folder may hold thousands of entries.
     co_return co_await QtConcurrent::run(processThreadPool(), [adb, argv, path] {
-        const RawCommandResult raw = runProcessRaw(adb, argv);
+        const RawCommandResult raw = runAdbRaw(adb, argv);
         DeviceDirectoryListing listing;
         if (!raw.startError.isEmpty()) {
             listing.result = CommandResult{-1, QString(), raw.startError};

@@ -284,7 +284,11 @@ ChildRun runChild(const QString &executable, const QStringList &arguments, RunTi
 
 CommandResult runProcess(const QString &executable, const QStringList &arguments, RunTimeout timeout)
 {
-    const ChildRun run = runChild(executable, arguments, timeout);
+    return commandResult(runChild(executable, arguments, timeout), timeout);
+}
+
+CommandResult commandResult(const ChildRun &run, RunTimeout timeout)
+{
     if (!run.startError.isEmpty())
         return CommandResult{-1, QString(), run.startError};
     CommandResult result{run.exitCode, strictUtf8(run.stdOut), strictUtf8(run.stdErr)};

@@ -35,6 +35,8 @@ QString timeoutNote(std::chrono::milliseconds timeout);
 // Output that is not valid UTF-8 reads as empty text.
 CommandResult runProcess(const QString &executable, const QStringList &arguments,
                          RunTimeout timeout = std::nullopt);
+// That decoding of a run `runChild` made with `timeout`.
+CommandResult commandResult(const ChildRun &run, RunTimeout timeout);
 
 // Starts `executable` with standard input from /dev/null, standard output on `outFd`
 // and standard error on `errFd`, default signal handling and an empty signal mask

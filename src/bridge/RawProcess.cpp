@@ -4,7 +4,11 @@
 
 RawCommandResult runProcessRaw(const QString &executable, const QStringList &arguments, RunTimeout timeout)
 {
-    ChildRun run = runChild(executable, arguments, timeout);
+    return rawCommandResult(runChild(executable, arguments, timeout), timeout);
+}
+
+RawCommandResult rawCommandResult(ChildRun run, RunTimeout timeout)
+{
     RawCommandResult result{run.exitCode, std::move(run.stdOut), std::move(run.stdErr), run.startError};
     if (run.timedOut)
         result.stdErr = timeoutNote(*timeout).toUtf8();

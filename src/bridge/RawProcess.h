@@ -17,6 +17,8 @@ struct RawCommandResult {
 // Runs a child to its end with standard input from /dev/null (blocking).
 RawCommandResult runProcessRaw(const QString &executable, const QStringList &arguments,
                                RunTimeout timeout = std::nullopt);
+// That outcome of a run `runChild` made with `timeout`.
+RawCommandResult rawCommandResult(ChildRun run, RunTimeout timeout);
 
 // Strict UTF-8: an empty optional when the bytes are not valid UTF-8.
 std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);

@@ -446,6 +446,9 @@ private:
 
     void adoptADB(const QString &path);
     void applyDeviceSnapshot(const QList<AndroidDevice> &newDevices);
+    // Publishes adb's list. A device that left it, or came back on another connection, may be
+    // another phone under the same serial: what adb said of its shell is asked again.
+    void setDevices(const QList<AndroidDevice> &listed);
     // After a new device list: the selected ready device's catalogue when none is loaded yet,
     // then its data.
     QCoro::Task<void> loadSelectedDeviceData();

@@ -1,5 +1,7 @@
 #include "AppModel.h"
 
+#include "bridge/ShellStatus.h"
+
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QPointer>
@@ -75,7 +77,7 @@ QCoro::Task<void> AppModel::refreshDevices()
     appendResult(QStringLiteral("adb devices -l"), result);
     if (claimDeviceListing(ticket)) {
         if (!result.succeeded()) {
-            devices.set({});
+            setDevices({});
             selectedDeviceID.set(std::nullopt);
             resetDeviceContext();
             statusText.set(QStringLiteral("Ошибка ADB"));
@@ -154,12 +156,20 @@ void AppModel::applyDeviceSnapshot(const QList<AndroidDevice> &newDevices)
             }
         }
     }
-    devices.set(newDevices);
+    setDevices(newDevices);
     if (!keepsContext)
         resetDeviceContext();
     selectedDeviceID.set(next);
     statusText.set(newDevices.isEmpty() ? QStringLiteral("Устройства не найдены")
                                         : QStringLiteral("Найдено устройств: ") + QString::number(newDevices.size()));
+}
+
+void AppModel::setDevices(const QList<AndroidDevice> &listed)
+{
+    for (const AndroidDevice &device : devices())
+        if (!listed.contains(device))
+            ShellStatus::forget(device.id);
+    devices.set(listed);
 }
 
 void AppModel::resetDeviceContext()
@@ -223,7 +233,7 @@ QCoro::Task<void> AppModel::pollDeviceChanges()
         ++consecutiveMonitorFailures;
         if (consecutiveMonitorFailures >= 2 && !devices().isEmpty()) {
             const auto lost = selectedDevice();
-            devices.set({});
+            setDevices({});
             selectedDeviceID.set(std::nullopt);
             resetDeviceContext();
             statusText.set(QStringLiteral("ADB недоступен"));

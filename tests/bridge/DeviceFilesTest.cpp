@@ -350,9 +350,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root));
         QFile script(adbPath);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        // "-s SERIAL shell LINE": the line runs as the device's shell would run it.
+        // "-s SERIAL shell LINE": the line runs as the device's shell would run it, one with the
+        // shell protocol.
         script.write("#!/bin/sh\n"
                      "here=$(dirname \"$0\")\n"
+                     "[ \"$3\" = features ] && echo shell_v2 && exit 0\n"
                      "prelude=$(cat \"$here/prelude\")\n"
                      "exec env PATH=\"$(cat \"$here/path\")\" /bin/sh -c \"$prelude\n$4\"\n");
         script.close();

@@ -432,6 +432,7 @@ struct PullingAdb {
                      "here=$(dirname \"$0\")\n"
                      "echo \"$*\" >> \"$here/calls\"\n"
                      "case \"$3\" in\n"
+                     "  features) echo shell_v2;;\n"
                      "  shell) case \"$4\" in\n"
                      "    *'unread()'*) cat \"$here/check.bin\"; cat \"$here/check.err\" >&2; exit $(cat \"$here/check.exit\");;\n"
                      "    'cd '*) cat \"$here/listing.bin\";;\n"

@@ -219,7 +219,7 @@ QString writeAdbScript(const QTemporaryDir &bin, const char *body)
     QFile script(adb);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write("#!/bin/sh\n[ \"$1\" = -s ] && shift 2\n");
+    script.write("#!/bin/sh\n[ \"$1\" = -s ] && shift 2\n[ \"$1\" = features ] && echo shell_v2 && exit 0\n");
     script.write(body);
     script.close();
     QFile::setPermissions(adb, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -87,8 +87,18 @@ FakeTool &FakeTool::setDefault(const FakeResponse &response)
 
 QList<QStringList> FakeTool::calls(const QString &tool) const
 {
+    return logged(QStringLiteral("calls.jsonl"), tool);
+}
+
+QList<QStringList> FakeTool::featureQueries() const
+{
+    return logged(QStringLiteral("features.jsonl"), QStringLiteral("adb"));
+}
+
+QList<QStringList> FakeTool::logged(const QString &file, const QString &tool) const
+{
     QList<QStringList> result;
-    QFile log(dir() + QStringLiteral("/calls.jsonl"));
+    QFile log(dir() + QLatin1Char('/') + file);
     if (!log.open(QIODevice::ReadOnly))
         return result;
     for (const QByteArray &line : log.readAll().split('\n')) {

@@ -61,10 +61,14 @@ public:
     void open(const QString &gate);
     // Every argument vector the tool was started with, oldest first.
     QList<QStringList> calls(const QString &tool = QStringLiteral("adb")) const;
+    // The "features" look-ups of adb, kept apart from the calls: answered with the shell
+    // protocol unless a rule answers them.
+    QList<QStringList> featureQueries() const;
     void clearCalls();
 
 private:
     void save() const;
+    QList<QStringList> logged(const QString &file, const QString &tool) const;
 
     QTemporaryDir m_dir;
     QJsonArray m_rules;

@@ -1,6 +1,8 @@
 // A stand-in for adb and fastboot. It is reached through a link named "adb" or
 // "fastboot" in a scenario folder; that folder holds scenario.json, and every call
-// appends its argument vector as one JSON line to calls.jsonl.
+// appends its argument vector as one JSON line to calls.jsonl ("adb [-s S] features", which the
+// application asks before device shell lines, to features.jsonl; unless a rule says otherwise
+// it lists the shell protocol).
 //
 // scenario.json: {"rules": [ {"tool": "adb", "args": [...], "prefix": false,
 //                             "responses": [ response, ... ]} ],
@@ -100,7 +102,11 @@ int main(int argc, char **argv)
         const int lockFd = ::open(QFile::encodeName(dir + QStringLiteral("/fake.lock")).constData(),
                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ::flock(lockFd, LOCK_EX);
-        QFile log(dir + QStringLiteral("/calls.jsonl"));
+        // What adb knows of a device from its connection is no device command: a lookup of it
+        // goes to a log of its own, and a device nobody described has the shell protocol.
+        const bool featureQuery = tool == QStringLiteral("adb") && !args.isEmpty() && args.last() == QStringLiteral("features") &&
+                                  (args.size() == 1 || (args.size() == 3 && args.first() == QStringLiteral("-s")));
+        QFile log(dir + (featureQuery ? QStringLiteral("/features.jsonl") : QStringLiteral("/calls.jsonl")));
         if (log.open(QIODevice::Append)) {
             QJsonObject entry{{"tool", tool}, {"args", QJsonArray::fromStringList(args)}};
             log.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
@@ -109,9 +115,10 @@ int main(int argc, char **argv)
         scenarioFile.open(QIODevice::ReadOnly);
         const QJsonObject scenario = QJsonDocument::fromJson(scenarioFile.readAll()).object();
         const QJsonArray rules = scenario.value("rules").toArray();
-        response = scenario.value("default").toObject(
-            QJsonObject{{"stderr", QStringLiteral("fake %1: no rule for: %2\n").arg(tool, args.join(' '))},
-                        {"exit", 1}});
+        response = featureQuery ? QJsonObject{{"stdout", QStringLiteral("shell_v2\ncmd\nstat_v2\nls_v2\n")}}
+                                : scenario.value("default").toObject(QJsonObject{
+                                      {"stderr", QStringLiteral("fake %1: no rule for: %2\n").arg(tool, args.join(' '))},
+                                      {"exit", 1}});
         for (int i = int(rules.size()) - 1; i >= 0; --i) {
             const QJsonObject rule = rules.at(i).toObject();
             if (!matches(rule, tool, args))
