@@ -896,4 +896,139 @@ TEST_F(FilesRoadWithoutDataFolder, AComputerFileSentToTheTrashIsInTheTrash)
               QFileDevice::Permissions());
 }
 
+// A phone on Android 6, whose adbd predates the shell protocol: adb itself ends with 0 whatever a
+// command did there, and mixes the command's errors into its output.
+class FilesRoadOnOldShell : public FilesRoad {
+protected:
+    QStringList phoneOptions() const override { return AppTest::phoneOptions() << QStringLiteral("--old-shell"); }
+    QString onPhone(const QString &devicePath) const { return phone->stateFolder() + QStringLiteral("/fs") + devicePath; }
+};
+
+// What that phone refuses is refused in the window, in the phone's own words, and changes nothing;
+// a folder it will not list is never shown as an empty one.
+TEST_F(FilesRoadOnOldShell, WhatThePhoneRefusesIsRefusedInItsOwnWords)
+{
+    const FileManagerSide device = FileManagerSide::device;
+    const QString closed = deviceFolder + QStringLiteral("/Закрыто");
+    ASSERT_TRUE(QDir().mkpath(phone->storagePath(closed)));
+    ASSERT_NO_FATAL_FAILURE(closeOnPhone(closed));
+    const QByteArray buildProp = contentOf(onPhone(QStringLiteral("/system/build.prop")));
+    ASSERT_NE(buildProp, QByteArray("<missing>"));
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+
+    // A pane's button, once the pane has settled after the last action and lets it be pressed.
+    const auto press = [&](const QString &name) {
+        ASSERT_TRUE(eventually([&] {
+            QWidget *shown = pane(window, device);
+            const QList<QWidget *> found = shown ? findAll(name, shown) : QList<QWidget *>();
+            return found.size() == 1 && found.first()->isEnabled();
+        })) << "\"" << name.toStdString() << "\" stays disabled";
+        click(paneButton(window, device, name));
+    };
+    struct Row {
+        const char *what;
+        QString folder;                 // where the pane stands first
+        std::function<void()> act;      // what the user does there
+        QStringList said;               // what one line of the alert holds
+        std::function<bool()> unchanged; // the phone's side
+    };
+    const Row cases[] = {
+        {"a delete in /system", QStringLiteral("/system"),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(select(window, device, {QStringLiteral("build.prop")}));
+             ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Удалить")));
+             ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Удалить безвозвратно")));
+         },
+         {QStringLiteral("build.prop: rm: /system/build.prop: Read-only file system")},
+         [&] { return contentOf(onPhone(QStringLiteral("/system/build.prop"))) == buildProp; }},
+        {"a new folder in /system", QStringLiteral("/system"),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Новая папка")));
+             ASSERT_NO_FATAL_FAILURE(answerName(QStringLiteral("Новая")));
+         },
+         {QStringLiteral("mkdir: '/system/Новая': Read-only file system")},
+         [&] { return !QFileInfo::exists(onPhone(QStringLiteral("/system/Новая"))); }},
+        {"a rename in /system", QStringLiteral("/system"),
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(rightClickRow(window, device, QStringLiteral("build.prop")));
+             ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Переименовать")));
+             ASSERT_NO_FATAL_FAILURE(answerName(QStringLiteral("build.old")));
+         },
+         {QStringLiteral("mv: '/system/build.old': Read-only file system")},
+         [&] {
+             return contentOf(onPhone(QStringLiteral("/system/build.prop"))) == buildProp &&
+                    !QFileInfo::exists(onPhone(QStringLiteral("/system/build.old")));
+         }},
+        {"a rename onto a name the phone got after the pane read the folder", deviceFolder,
+         [&] {
+             writeFile(phone->storagePath(deviceFolder + QStringLiteral("/late.txt")), "late");
+             ASSERT_NO_FATAL_FAILURE(rightClickRow(window, device, QStringLiteral("untouched.txt")));
+             ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Переименовать")));
+             ASSERT_NO_FATAL_FAILURE(answerName(QStringLiteral("late.txt")));
+         },
+         {QStringLiteral("На устройстве уже есть «/sdcard/Road/late.txt»; ничего не заменено")},
+         [&] {
+             return contentOf(phone->storagePath(deviceFolder + QStringLiteral("/untouched.txt"))) == "untouched" &&
+                    contentOf(phone->storagePath(deviceFolder + QStringLiteral("/late.txt"))) == "late";
+         }},
+        {"/data, which the shell may enter but not read", QStringLiteral("/"),
+         [&] { ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("data"))); },
+         {QStringLiteral("Android не разрешил открыть /data")}, [] { return true; }},
+        {"a folder the phone keeps closed", deviceFolder,
+         [&] { ASSERT_NO_FATAL_FAILURE(doubleClickRow(window, device, QStringLiteral("Закрыто"))); },
+         {QStringLiteral("cd"), closed}, [] { return true; }},
+        {"a folder that is not there", deviceFolder,
+         [&] {
+             auto *edit = pane(window, device)->findChild<QLineEdit *>();
+             ASSERT_TRUE(edit);
+             click(edit);
+             key(Qt::Key_A, Qt::ControlModifier);
+             type(deviceFolder + QStringLiteral("/Нет такой"));
+             key(Qt::Key_Return);
+         },
+         {QStringLiteral("cd"), deviceFolder + QStringLiteral("/Нет такой")}, [] { return true; }},
+    };
+    for (const Row &row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(goToFolder(window, device, row.folder,
+                                           {row.folder == QStringLiteral("/") ? QStringLiteral("data")
+                                            : row.folder == deviceFolder ? QStringLiteral("untouched.txt")
+                                                                         : QStringLiteral("build.prop")}));
+        settle(); // the pane has read the folder again after the last row
+        const QStringList before = rows(window, device);
+        ASSERT_NO_FATAL_FAILURE(row.act());
+        // The shell's own words, whichever shell the phone has, name the folder it would not enter.
+        const auto saysIt = [&] {
+            QWidget *shown = dialog();
+            for (const QString &label : shown ? shownTexts({}, shown) : QStringList())
+                for (const QString &line : label.split(QLatin1Char('\n')))
+                    if (std::all_of(row.said.begin(), row.said.end(), [&](const QString &part) { return line.contains(part); }))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(eventually(saysIt)) << "no line holding \"" << row.said.join(QStringLiteral("\", \"")).toStdString()
+                                        << "\"; the alert: " << (dialog() ? describeTree(dialog()) : QStringLiteral("none")).toStdString()
+                                        << "; the status line \"" << status(window).toStdString() << "\"";
+        EXPECT_TRUE(row.unchanged()) << "the phone changed";
+        // The pane stays on the folder it showed, as it was, and never says a folder is empty.
+        EXPECT_TRUE(eventually([&] { return pathText(window, device) == row.folder && rows(window, device) == before; }))
+            << "the pane shows \"" << pathText(window, device).toStdString() << "\" over "
+            << rows(window, device).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(paneSays(window, device, QStringLiteral("Папка пуста")));
+        if (dialog())
+            ASSERT_NO_FATAL_FAILURE(closeAlert(window));
+    }
+    // Each command ran in the line that reports its status; none twice.
+    EXPECT_EQ(phone->shellCommands().count(QStringLiteral("( rm -rf -- '/system/build.prop'\n); echo kestrel-status:$?")), 1)
+        << phone->shellCommands().filter(QStringLiteral("rm -rf")).join(QLatin1Char('\n')).toStdString();
+}
+
+// What that phone allows is done, as on a newer phone: every operation of the file manager.
+TEST_F(FilesRoadOnOldShell, EveryOperationChangesOnlyWhatItShould)
+{
+    goTo(AppRoute::files);
+    driveEveryOperation(mainWindow());
+}
+
 } // namespace
