@@ -420,6 +420,19 @@ QStringList AppTest::historyRows() const
     return rows;
 }
 
+QStringList AppTest::journalRows() const
+{
+    auto *list = lookup<QAbstractItemView>(QStringLiteral("activityList"));
+    return list ? rowTexts(list) : QStringList();
+}
+
+void AppTest::openJournal()
+{
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::logs));
+    ASSERT_NO_FATAL_FAILURE(clickSegment(QStringLiteral("Источник логов"), QStringLiteral("Журнал приложения")));
+    ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("activityList")) != nullptr; })) << "no journal is shown";
+}
+
 QMenu *AppTest::shownMenu() const { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
 
 void AppTest::chooseInMenu(const QString &item)
@@ -457,7 +470,10 @@ void AppTest::clickSegment(const QString &control, const QString &title)
             QCoreApplication::processEvents();
             break;
         }
-    click(picker, picker->segmentRects().at(segment).center().toPoint());
+    // A toast of the last action may lie over it until it goes, as the user waits for it.
+    const QPoint at = picker->segmentRects().at(segment).center().toPoint();
+    ASSERT_TRUE(eventually([&] { return reachable(picker, at); }, 20000)) << "the segment stays covered";
+    click(picker, at);
 }
 
 void AppTest::goTo(AppRoute route)

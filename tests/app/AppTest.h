@@ -100,6 +100,9 @@ protected:
     QWidget *selectionBarButton(const QString &text) const;
     // The rows of the Overview's history as read aloud ("title, detail, time"), newest first.
     QStringList historyRows() const;
+    // The rows of the application's journal as the Logs route shows it (after `openJournal`),
+    // oldest first; none while it is not shown.
+    QStringList journalRows() const;
 
     // ----- what the user does (through the window system: focus follows the mouse press)
     // A left click at the centre of `w` (or at `at`): fails unless `w` is shown, enabled and not
@@ -131,6 +134,8 @@ protected:
     void goTo(AppRoute route);
     // A button of the shown dialog, by its text.
     void answer(const QString &buttonText);
+    // The Logs route with the application's journal as its source.
+    void openJournal();
     // Resizes the main window as the user would drag it.
     void resizeWindow(QSize size);
     // Ctrl+Q in the main window, then what main does once the event loop has returned: the adb

@@ -439,13 +439,11 @@ TEST_F(LegacyAppsRoad, AChangeAndroidIgnoredIsNotReportedAsDone)
         ASSERT_TRUE(eventually([&] { return lookup(QStringLiteral("packagePicker")) != nullptr; })) << "back to the picker";
     }
 
-    goTo(AppRoute::logs);
-    clickSegment(QStringLiteral("Источник логов"), QStringLiteral("Журнал приложения"));
+    ASSERT_NO_FATAL_FAILURE(openJournal());
     // The journal's lines about them, without the time each row begins with.
     const auto journal = [&] {
-        auto *list = lookup<QAbstractItemView>(QStringLiteral("activityList"));
         QStringList lines;
-        for (const QString &row : list ? rowTexts(list) : QStringList())
+        for (const QString &row : journalRows())
             if (const qsizetype at = row.indexOf(QStringLiteral("Android не изменил")); at >= 0)
                 lines << row.mid(at);
         return lines;

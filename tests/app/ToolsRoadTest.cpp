@@ -294,4 +294,91 @@ TEST_F(PairingRoad, APairingIsDoneOnlyWhenAdbSaysItPaired)
     EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1:37123"));
 }
 
+// A phone on Android 6, whose adbd predates the shell protocol: adb itself ends with 0 whatever a
+// command did there. Each tool the phone refuses reads as refused, the journal holds the phone's
+// own words and the phone is as it was; the same tool with a value the phone allows is done.
+class ToolsRoadOnOldShell : public ToolsRoad {
+protected:
+    QStringList phoneOptions() const override { return ToolsRoad::phoneOptions() << QStringLiteral("--old-shell"); }
+    QString keysSent() const
+    {
+        QFile log(phone->stateFolder() + QStringLiteral("/log/input.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    bool saysInHeader(const QString &text) const { return shownTexts(text).contains(text); }
+};
+
+TEST_F(ToolsRoadOnOldShell, WhatThePhoneRefusesIsReportedAsRefused)
+{
+    struct Row {
+        const char *what;
+        QString tool, refused; // the phone's tool and the arguments it refuses (a shell pattern)
+        QString words;         // what it says then
+        std::function<void(bool refused)> act;
+        QString saidRefused, saidDone;
+        std::function<bool(bool refused)> phoneHas;
+    };
+    const QString denial = QStringLiteral("java.lang.SecurityException: Must hold permission "
+                                          "android.permission.WRITE_SECURE_SETTINGS");
+    const Row rows[] = {
+        {"the screen size", QStringLiteral("wm"), QStringLiteral("'size 720x1600'"), denial,
+         [&](bool refused) {
+             typeInto(QStringLiteral("Ширина"), refused ? QStringLiteral("720") : QStringLiteral("800"));
+             typeInto(QStringLiteral("Высота"), refused ? QStringLiteral("1600") : QStringLiteral("1280"));
+             clickWhenEnabled(buttonBeside(input(QStringLiteral("Ширина")), QStringLiteral("Применить")));
+         },
+         QStringLiteral("Не удалось изменить разрешение"), QStringLiteral("Разрешение изменено"),
+         [&](bool refused) {
+             const QJsonValue size = display().value(QStringLiteral("override_size"));
+             return refused ? size.isNull() : size.toString() == QStringLiteral("800x1280");
+         }},
+        {"the density", QStringLiteral("wm"), QStringLiteral("'density 320'"), denial,
+         [&](bool refused) {
+             typeInto(QStringLiteral("dpi"), refused ? QStringLiteral("320") : QStringLiteral("360"));
+             clickWhenEnabled(buttonBeside(input(QStringLiteral("dpi")), QStringLiteral("Применить")));
+         },
+         QStringLiteral("Не удалось изменить плотность"), QStringLiteral("Плотность изменена"),
+         [&](bool refused) {
+             const QJsonValue dpi = display().value(QStringLiteral("override_density"));
+             return refused ? dpi.isNull() : dpi.toInt() == 360;
+         }},
+        {"the screen time-out", QStringLiteral("settings"), QStringLiteral("'put system screen_off_timeout 60000'"),
+         QStringLiteral("java.lang.SecurityException: Permission denial: writing to settings requires:"
+                        "android.permission.WRITE_SETTINGS"),
+         [&](bool refused) { clickWhenEnabled(find(refused ? QStringLiteral("1 мин") : QStringLiteral("5 мин"))); },
+         QStringLiteral("Не удалось изменить тайм-аут"), QStringLiteral("Тайм-аут экрана обновлён"),
+         [&](bool refused) { return screenTimeout() == (refused ? QStringLiteral("30000") : QStringLiteral("300000")); }},
+        {"a key", QStringLiteral("input"), QStringLiteral("'keyevent KEYCODE_BACK'"),
+         QStringLiteral("java.lang.SecurityException: Injecting to another application requires INJECT_EVENTS permission"),
+         [&](bool refused) { clickWhenEnabled(find(refused ? QStringLiteral("Назад") : QStringLiteral("Домой"))); },
+         QStringLiteral("Назад: ошибка"), QStringLiteral("Домой: отправлено"),
+         [&](bool refused) {
+             return !keysSent().contains(QStringLiteral("KEYCODE_BACK")) &&
+                    keysSent().contains(QStringLiteral("KEYCODE_HOME")) != refused;
+         }},
+    };
+    goTo(AppRoute::tools);
+    ASSERT_TRUE(eventually([&] { return shownValue(QStringLiteral("Разрешение")) == QStringLiteral("1080x2400"); }))
+        << shownValue(QStringLiteral("Разрешение")).toStdString();
+    ASSERT_TRUE(eventually([&] { return chipOn(QStringLiteral("30 с")) == true; }));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(answerInstead(row.tool, row.refused, row.words, 255));
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(refused ? "refused" : "allowed");
+            ASSERT_NO_FATAL_FAILURE(row.act(refused));
+            const QString said = refused ? row.saidRefused : row.saidDone;
+            EXPECT_TRUE(eventually([&] { return saysInHeader(said); })) << "the screen does not say " << said.toStdString();
+            EXPECT_TRUE(row.phoneHas(refused)) << "the phone: " << keysSent().toStdString();
+        }
+    }
+    // The journal keeps what the phone said of each refusal.
+    ASSERT_NO_FATAL_FAILURE(openJournal());
+    for (const Row &row : rows)
+        EXPECT_TRUE(eventually([&] {
+            return std::any_of(journalRows().cbegin(), journalRows().cend(),
+                               [&](const QString &line) { return line.endsWith(row.words); });
+        })) << row.what << ": " << journalRows().join(QStringLiteral(" | ")).toStdString();
+}
+
 } // namespace
