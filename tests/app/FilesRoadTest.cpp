@@ -1,6 +1,9 @@
 #include "AppTest.h"
+#include "FakeDesktop.h"
 
+#include "bridge/ProcessExecution.h"
 #include "core/AppModel.h"
+#include "core/PlatformTexts.h"
 #include "design/DeckText.h"
 
 #include <QApplication>
@@ -19,6 +22,10 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -846,6 +853,159 @@ TEST_F(FilesRoad, AQuitDuringACopyToThePhoneLeavesNothingUnderItsName)
     EXPECT_TRUE(eventually([&] { return names() == before; })) << names().join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(QFileInfo::exists(onPhone + QLatin1Char('/') + big));
 }
+
+// Debian's adb, but for a pull ("-s SERIAL pull SOURCE TARGET"): it takes the item from the phone,
+// then writes it as adb does, only slowly. A file goes through the one descriptor adb keeps open,
+// its second half once the gate "<name>.open" beside this script is there; a folder's files come
+// one after another, each time into the folder made anew if it is gone.
+const char kSlowPullAdb[] = R"(#!/bin/sh
+adb='%1'
+[ "$3" = pull ] || exec "$adb" "$@"
+here=$(dirname "$0")
+staged="$here/staged.$$"
+"$adb" -s "$2" pull "$4" "$staged" >/dev/null || exit 1
+if [ -d "$staged" ]; then
+    for file in "$staged"/*; do
+        mkdir -p "$5" && cat "$file" > "$5/${file##*/}" || exit 1
+        sleep 0.25
+    done
+else
+    exec 3> "$5"
+    head -c %2 "$staged" >&3
+    while [ ! -e "$here/${4##*/}.open" ]; do sleep 0.05; done
+    tail -c +%3 "$staged" >&3
+fi
+)";
+
+const QString kVideo = QStringLiteral("Видео.mp4");
+const QString kAlbum = QStringLiteral("Альбом"); // far more files than the end waits for
+constexpr int kHalf = 32 << 10;
+
+// A copy to the computer under way when the user quits.
+struct CopyAtTheQuit {
+    const char *label;
+    QString item;
+    bool finishes; // the phone lets it finish while the application ends
+};
+
+const CopyAtTheQuit kCopiesAtTheQuit[] = {
+    {"FileFinishingWithinTheGrace", kVideo, true},
+    {"FileCutOff", kVideo, false},
+    {"FolderStillBeingCopied", kAlbum, false},
+};
+
+void PrintTo(const CopyAtTheQuit &copy, std::ostream *out) { *out << copy.label; }
+
+std::string copyLabel(const ::testing::TestParamInfo<CopyAtTheQuit> &info) { return info.param.label; }
+
+class FilesRoadQuitDuringACopy : public FilesRoad, public ::testing::WithParamInterface<CopyAtTheQuit> {
+protected:
+    QTemporaryDir tools;
+    FakeDesktop desktop;
+
+    FilesRoadQuitDuringACopy()
+    {
+        QFile script(adbTool());
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QString::fromUtf8(kSlowPullAdb).arg(AppTest::adbTool()).arg(kHalf).arg(kHalf + 1).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString adbTool() const override { return tools.filePath(QStringLiteral("adb")); }
+
+    static QByteArray video()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 2 * kHalf; ++i)
+            bytes += char(i * 7 % 251);
+        return bytes;
+    }
+    void SetUp() override
+    {
+        FilesRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeFile(phone->storagePath(deviceFolder + QLatin1Char('/') + kVideo), video());
+        for (int i = 1; i <= 120; ++i) {
+            const QString photo = QStringLiteral("/%1/photo-%2.jpg").arg(kAlbum).arg(i, 3, 10, QLatin1Char('0'));
+            writeFile(phone->storagePath(deviceFolder + photo), "photo " + QByteArray::number(i));
+        }
+    }
+    // Lets the phone finish the copy of `item`.
+    void letFinish(const QString &item) const
+    {
+        QFile gate(tools.filePath(item + QStringLiteral(".open")));
+        gate.open(QIODevice::WriteOnly);
+    }
+};
+
+// Ctrl+Q while a copy to the computer is under way: one the phone finishes while the application
+// ends stays whole; a file or a folder the end cut off leaves nothing under its name, though the
+// folder's copy went on writing file after file.
+TEST_P(FilesRoadQuitDuringACopy, OnlyACopyThatFinishedStaysOnTheComputer)
+{
+    const CopyAtTheQuit &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(goTo(AppRoute::files));
+    QWidget *window = mainWindow();
+    desktop.folderAnswer = computerFolder;
+    // The chooser opens once the pane has read its first folder.
+    QWidget *choose = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        QWidget *local = pane(window, FileManagerSide::local);
+        choose = local ? lookup(PlatformTexts::text(QStringLiteral("Выбрать папку на Mac")), local) : nullptr;
+        return choose && choose->isEnabled();
+    })) << "the folder chooser stays disabled";
+    click(choose);
+    ASSERT_TRUE(eventually([&] { return shows(window, FileManagerSide::local, {QStringLiteral("keep.txt")}); }))
+        << rows(window, FileManagerSide::local).join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(goToFolder(window, FileManagerSide::device, deviceFolder, {kVideo, kAlbum}));
+    const auto names = [&] {
+        QStringList found =
+            QDir(computerFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.sort();
+        return found;
+    };
+    const QStringList before = names();
+    // Whatever the road's end, no copy of the phone's waits on after it.
+    const auto finished = qScopeGuard([&] { letFinish(c.item); });
+    ASSERT_NO_FATAL_FAILURE(select(window, FileManagerSide::device, {c.item}));
+    click(find(QStringLiteral("Скопировать выбранное с Android на компьютер"), window));
+
+    // Under way: the file's first half written, or the folder's first files.
+    const QString copy = computerFolder + QLatin1Char('/') + c.item;
+    ASSERT_TRUE(eventually([&] {
+        return c.item == kAlbum ? QDir(copy).entryList(QDir::Files).size() >= 2 : contentOf(copy) == video().left(kHalf);
+    })) << "status \"" << status(window).toStdString() << "\"; the folder holds "
+        << names().join(QStringLiteral(" | ")).toStdString();
+
+    // The phone finishes once the application has begun to end, and not before.
+    std::atomic<bool> quitDone = false;
+    std::thread phoneSide;
+    if (c.finishes)
+        phoneSide = std::thread([&] {
+            while (!childProcessesEnding() && !quitDone)
+                QThread::yieldCurrentThread();
+            letFinish(c.item);
+        });
+    {
+        const auto joined = qScopeGuard([&] {
+            quitDone = true;
+            if (phoneSide.joinable())
+                phoneSide.join();
+        });
+        ASSERT_NO_FATAL_FAILURE(quitAndEnd());
+    }
+
+    QStringList expected = before;
+    if (c.finishes)
+        expected << c.item;
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+    if (c.finishes)
+        EXPECT_TRUE(contentOf(copy) == video()) << "the copy holds " << contentOf(copy).size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FilesRoadQuitDuringACopy, ::testing::ValuesIn(kCopiesAtTheQuit), copyLabel);
 
 // A new account or a minimal desktop: the home folder has no data folder yet, and the application
 // was started from a folder that holds a "files" folder of the user's own.

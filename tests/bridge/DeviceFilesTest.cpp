@@ -4,10 +4,12 @@
 
 #include "FakeTool.h"
 #include "TestSupport.h"
+#include "UnprivilegedRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -421,6 +423,9 @@ TEST_F(LocalShell, TheListingTellsMissingToolsFromPresentOnes)
 // followed; a folder that cannot be entered is itself unread.
 TEST_F(LocalShell, TheFolderCheckWalksTheWholeTree)
 {
+    // Root enters a folder whatever its modes.
+    if (checkedAsUnprivilegedUser())
+        return;
     for (const char *folder : {"a b/it's \"q\"/deep", "-n/x", ".hidden/.inner", "..odd", "line\nbreak", "Фото «лето»"})
         ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(folder)));
     write(QStringLiteral("a b/file.txt"), "x");
@@ -448,6 +453,17 @@ TEST_F(LocalShell, TheFolderCheckWalksTheWholeTree)
     const UnreadableDeviceFolders gone = runSync(adb.unreadableDeviceFolders(root + QStringLiteral("/missing"), QStringLiteral("R58M")));
     EXPECT_TRUE(gone.result.succeeded());
     EXPECT_EQ(gone.folders, S({"."}));
+
+    // One that can be read but not entered: its names list, its files cannot be copied.
+    write(QStringLiteral("a b/shut/photo.jpg"), "jpg");
+    const QString shut = root + QStringLiteral("/a b/shut");
+    ASSERT_TRUE(QFile::setPermissions(shut, QFileDevice::ReadOwner));
+    const auto reopened = qScopeGuard([&] {
+        QFile::setPermissions(shut, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const UnreadableDeviceFolders closed = runSync(adb.unreadableDeviceFolders(root, QStringLiteral("R58M")));
+    EXPECT_TRUE(closed.result.succeeded()) << closed.result.combinedOutput().toStdString();
+    EXPECT_EQ(closed.folders, S({"a b/shut"}));
 }
 
 } // namespace

@@ -534,6 +534,8 @@ TEST(FileManagerOperations, AFolderCopiedWithoutWhatThePhoneKeptClosedIsNotCount
          lead + QStringLiteral("папку «Android/data/medialib», она скопирована пустой")},
         {"two", nulEnded({"./a b", "./x/it's \"q\"", "done"}), 0, {},
          lead + QStringLiteral("папки «a b» и «x/it's \"q\"», они скопированы пустыми")},
+        {"three", nulEnded({"./1", "./2", "./3", "done"}), 0, {},
+         lead + QStringLiteral("папки «1», «2» и «3», они скопированы пустыми")},
         {"five", nulEnded({"./1", "./2", "./3", "./4", "./5", "done"}), 0, {},
          lead + QStringLiteral("папки «1», «2», «3» и ещё 2, они скопированы пустыми")},
         {"itself", nulEnded({".", "done"}), 0, {}, lead + QStringLiteral("саму папку, она скопирована пустой")},
