@@ -189,14 +189,21 @@ QCoro::Task<void> DeviceFileManagerModel::configure(std::optional<ADBService> se
         deviceSelection.set({});
     }
     isDeviceReady.set(m_service.has_value() && m_serial.has_value());
-    co_await refreshLocal();
-    if (!self)
-        co_return;
     if (!m_serial) {
+        co_await refreshLocal();
+        if (!self)
+            co_return;
         statusText.set(kUnavailable);
         co_return;
     }
-    co_await refreshDevice(false);
+    // The device pane starts reading now, beside the computer's: were it to wait for that
+    // listing, it would look ready meanwhile, and a path typed into it or an action taken would
+    // be dropped once its reading began.
+    QCoro::Task<ListingOutcome> device = refreshDevice(false);
+    co_await refreshLocal();
+    if (!self)
+        co_return;
+    co_await device;
 }
 
 QCoro::Task<DeviceFileManagerModel::ListingOutcome> DeviceFileManagerModel::refreshLocal()

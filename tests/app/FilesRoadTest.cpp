@@ -164,6 +164,12 @@ protected:
         click(edit);
         key(Qt::Key_A, Qt::ControlModifier);
         type(path);
+        // Keys that went elsewhere (the field lost its focus on the way) say so here, not as a
+        // pane that never moves.
+        const QWidget *focused = QApplication::focusWidget();
+        ASSERT_EQ(edit->text(), path) << "the path field lost what was typed: the focus is on "
+                                      << (focused ? focused->metaObject()->className() : "nothing")
+                                      << ", the field is " << (edit->isEnabled() ? "enabled" : "disabled");
         key(Qt::Key_Return);
         ASSERT_TRUE(eventually([&] { return shows(window, side, expected); }))
             << "the pane does not come to " << path.toStdString() << ": it shows "

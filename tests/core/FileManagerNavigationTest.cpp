@@ -254,6 +254,33 @@ TEST(FileManagerModel, APathTypedWhileAFolderIsReadIsKept)
     EXPECT_EQ(h.model->localPathInput(), h.downloads + QStringLiteral("/Sub"));
 }
 
+// A device bound while the computer's folder is still read: the device pane is reading from the
+// moment of binding, so no path or action is taken then only to be dropped when its reading
+// begins. Checked before the event loop runs, while nothing has answered.
+TEST(FileManagerModel, ABoundDevicePaneIsReadingBeforeTheComputersListingArrives)
+{
+    FileManagerHarness h;
+    h.writeFile(h.downloads + QStringLiteral("/a.txt"));
+    h.fake.on(FileManagerHarness::listing(QStringLiteral("/sdcard")),
+              {.outBytes = FileManagerHarness::records({{QStringLiteral("Music"), true}}), .gate = QStringLiteral("sdcard")});
+    auto binding = h.model->configure(h.adb(), FileManagerHarness::serial);
+    EXPECT_TRUE(h.model->isDeviceReady());
+    EXPECT_TRUE(h.model->isDeviceReading());
+    EXPECT_FALSE(h.model->canUseDevice());
+    EXPECT_EQ(h.model->statusText(), QStringLiteral("Чтение /sdcard…"));
+
+    // Still so once the computer's folder has come, until the device's does.
+    ASSERT_TRUE(waitUntil([&] { return h.localNames() == QStringList{QStringLiteral("a.txt")}; }));
+    EXPECT_TRUE(h.model->isDeviceReading());
+    EXPECT_FALSE(h.model->canUseDevice());
+    h.fake.open(QStringLiteral("sdcard"));
+    runSync(std::move(binding));
+    EXPECT_EQ(h.deviceNames(), QStringList{QStringLiteral("Music")});
+    EXPECT_FALSE(h.model->isDeviceReading());
+    EXPECT_TRUE(h.model->canUseDevice());
+    EXPECT_EQ(h.model->statusText(), QStringLiteral("Объектов на Android: 1"));
+}
+
 TEST(FileManagerModel, NameThatIsNotUtf8IsListedButTakesNoAction)
 {
     FileManagerHarness h;

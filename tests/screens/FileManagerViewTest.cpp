@@ -263,6 +263,34 @@ TEST(FileManagerScreen, WithoutAReadyDeviceTheDevicePaneSaysSo)
     EXPECT_EQ(device->emptyState()->titleLabel()->text(), QStringLiteral("Папка пуста"));
 }
 
+// The screen made again (the route left and entered again) over the state it kept, while the
+// phone is slow to list the folder: the device pane takes no path and no action from the moment
+// it is made until the listing has come, so nothing typed or clicked meanwhile is dropped.
+TEST(FileManagerScreen, AScreenMadeAgainTakesNoDevicePathBeforeItsFolderIsRead)
+{
+    FileScreenHarness f(kDeviceEntries, {QStringLiteral("a.txt")});
+    ASSERT_TRUE(f.model()->canUseDevice());
+    f.h.fake.on({QStringLiteral("-s"), FileScreenHarness::serial, QStringLiteral("shell"),
+                 ADBService::deviceListingCommand(QStringLiteral("/sdcard"))},
+                {.out = QString(), .gate = QStringLiteral("sdcard")});
+    auto *again = new FileManagerView(f.h.model.get(), f.state.get(), true);
+    DeckSizeReader reader(again);
+    FilePane *device = again->devicePane();
+    const auto takesNothing = [&] {
+        return !device->pathField()->isEnabled() && !device->actionBar()->isEnabled() &&
+               !device->refreshButton()->isEnabled();
+    };
+    EXPECT_TRUE(takesNothing()) << "usable as it is made";
+    reader.resize(1100, 640);
+    reader.show();
+    settle();
+    EXPECT_TRUE(takesNothing()) << "usable once shown";
+    f.h.fake.open(QStringLiteral("sdcard"));
+    f.settleScreen();
+    EXPECT_TRUE(device->pathField()->isEnabled());
+    EXPECT_TRUE(device->actionBar()->isEnabled());
+}
+
 // A folder the device could not list is not called empty: the pane says it was not read, and why.
 TEST(FileManagerScreen, AFolderThatWasNotReadIsNotCalledEmpty)
 {

@@ -148,6 +148,9 @@ FileManagerView::FileManagerView(AppModel *app, FileManagerState *state, bool sh
         column->addWidget(buildHeader());
         column->addWidget(new Hairline(false, this));
     }
+    // Bound before the panes are made, so they open as the binding leaves them (the device pane
+    // already reading its folder), never usable for a moment before it starts.
+    bindDevice(true);
     m_local = new FilePane(state, app, FileManagerSide::local, this);
     m_device = new FilePane(state, app, FileManagerSide::device, this);
     m_transfer = buildTransferColumn();
@@ -168,7 +171,6 @@ FileManagerView::FileManagerView(AppModel *app, FileManagerState *state, bool sh
     // Another device, or the selected one changing state, binds the model again.
     ViewUpdates::observeEach(app, this, [this] { bindDevice(false); }, app->devices, app->selectedDeviceID);
     refresh();
-    bindDevice(true);
 }
 
 FileManagerView::~FileManagerView() = default;
