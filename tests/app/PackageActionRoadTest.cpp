@@ -8,15 +8,18 @@
 #include "design/FilterChip.h"
 #include "design/Motion.h"
 #include "design/OperationBar.h"
+#include "design/ToastView.h"
 #include "design/Transition.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <iostream>
 
@@ -400,6 +403,146 @@ TEST_F(InspectorRoad, ShowsAFactThePhoneLacksAsMissing)
     const QRegularExpression null(QStringLiteral("\\bnull\\b"), QRegularExpression::CaseInsensitiveOption);
     for (const QString &text : everyText(inspector))
         EXPECT_FALSE(null.match(text).hasMatch()) << text.toStdString();
+}
+
+// A phone on Android 6, whose adbd predates the shell protocol: adb itself ends with 0 whatever a
+// command did there. A launch or a package action the phone refuses reads as refused, the journal
+// keeps the phone's own words, and the same action on an app the phone lets it run is done.
+class PackageRoadOnOldShell : public PackageActionRoad {
+protected:
+    QStringList phoneOptions() const override { return AppTest::phoneOptions() << QStringLiteral("--old-shell"); }
+
+    // The toasts shown now, as read aloud ("title, detail").
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (QWidget *top : windows())
+            for (ToastView *toast : top->findChildren<ToastView *>())
+                if (toast->isVisible())
+                    texts << toast->accessibleName();
+        return texts;
+    }
+    bool toastSays(const QString &title, const QString &name) const
+    {
+        const QStringList shown = toasts();
+        return std::any_of(shown.cbegin(), shown.cend(), [&](const QString &t) { return t.startsWith(title) && t.contains(name); });
+    }
+    bool runningOnPhone(const QString &name) const
+    {
+        return phone->device().value(QStringLiteral("running")).toArray().contains(QJsonValue(name));
+    }
+    // Takes the launcher activity from the phone's record of `name`, as an app that has none.
+    void dropLauncher(const QString &name)
+    {
+        QJsonArray packages = phone->packages();
+        for (qsizetype i = 0; i < packages.size(); ++i) {
+            QJsonObject p = packages.at(i).toObject();
+            if (nameOf(p) == name) {
+                p.insert(QStringLiteral("activity"), QJsonValue::Null);
+                packages.replace(i, p);
+            }
+        }
+        QSaveFile state(phone->stateFolder() + QStringLiteral("/packages.json"));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+        state.write(QJsonDocument(packages).toJson());
+        ASSERT_TRUE(state.commit());
+    }
+    // Shows `p` in the inspector.
+    void inspect(const QJsonObject &p)
+    {
+        ASSERT_TRUE(eventually([&] { return packageList() && rowTexts(packageList()).contains(labelOf(p)); }));
+        clickRow(packageList(), labelOf(p));
+        ASSERT_TRUE(eventually([&] {
+            const QList<QWidget *> shown = findAll(QStringLiteral("inspector"));
+            return shown.size() == 1 && !findAll(QStringLiteral("Версия: ") + p.value(QStringLiteral("versionName")).toString(),
+                                                  shown.first()).isEmpty();
+        }, 20000)) << "the inspector shows " << nameOf(p).toStdString();
+    }
+};
+
+TEST_F(PackageRoadOnOldShell, WhatThePhoneRefusesIsReportedAsRefused)
+{
+    const QList<QJsonObject> apps = targets();
+    ASSERT_GE(apps.size(), 4) << "the phone has too few user apps";
+    struct Row {
+        const char *what;
+        QJsonObject refusedApp, allowedApp;
+        std::function<void(const QString &name)> refuse; // makes the phone refuse it for that app
+        std::function<void()> act;                        // in the inspector of the app
+        std::function<bool(const QString &name, bool refused)> shown, phoneHas;
+        QString words;                                    // what the phone says when it refuses
+    };
+    const Row rows[] = {
+        {"a launch of an app without a launcher activity", apps.at(0), apps.at(1),
+         [&](const QString &name) { dropLauncher(name); },
+         [&] {
+             QWidget *more = nullptr;
+             ASSERT_TRUE(eventually([&] { return (more = lookup(QStringLiteral("inspectorMore"))) && reachable(more); }, 20000));
+             click(more);
+             ASSERT_NO_FATAL_FAILURE(chooseInMenu(QStringLiteral("Запустить")));
+         },
+         [&](const QString &name, bool refused) {
+             return toastSays(refused ? QStringLiteral("Не удалось запустить") : QStringLiteral("Приложение запущено"), name);
+         },
+         [&](const QString &name, bool refused) { return runningOnPhone(name) != refused; },
+         QStringLiteral("** No activities found to run, monkey aborted.")},
+        {"a disable the phone refuses with an exception", apps.at(2), apps.at(3),
+         [&](const QString &name) {
+             answerInstead(QStringLiteral("pm"), QStringLiteral("'disable-user --user 0 %1'").arg(name),
+                           QStringLiteral("Exception occurred while executing 'disable-user':\n"
+                                          "java.lang.SecurityException: Shell cannot change component state for %1 to 3\n"
+                                          "\tat com.android.server.pm.PackageManagerService.setEnabledSetting(PackageManagerService.java:3610)")
+                               .arg(name),
+                           255);
+         },
+         [&] {
+             QWidget *disable = nullptr;
+             ASSERT_TRUE(eventually([&] { return (disable = inspectorButton(QStringLiteral("Отключить"))) && reachable(disable); },
+                                    20000));
+             click(disable);
+         },
+         [&](const QString &name, bool refused) {
+             const QJsonObject p = phone->package(name);
+             return !model->runningOperation() && rowShows(labelOf(p), refused);
+         },
+         [&](const QString &name, bool refused) { return enabledOnPhone(phone->package(name)) == refused; },
+         QStringLiteral("java.lang.SecurityException: Shell cannot change component state for %1 to 3")},
+    };
+    goTo(AppRoute::applications);
+    QStringList words;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(row.refuse(nameOf(row.refusedApp)));
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(refused ? "refused" : "allowed");
+            const QJsonObject app = refused ? row.refusedApp : row.allowedApp;
+            const QString name = nameOf(app);
+            ASSERT_NO_FATAL_FAILURE(inspect(app));
+            ASSERT_NO_FATAL_FAILURE(row.act());
+            EXPECT_TRUE(eventually([&] { return row.shown(name, refused); }))
+                << "toasts: " << toasts().join(QStringLiteral(" | ")).toStdString() << "; the row: "
+                << rowDescription(labelOf(app)).toStdString();
+            EXPECT_TRUE(eventually([&] { return row.phoneHas(name, refused); })) << "the phone";
+            if (refused)
+                words << QString(row.words).replace(QStringLiteral("%1"), name);
+        }
+    }
+    // The journal holds what the phone said, never that it confirmed nothing.
+    ASSERT_NO_FATAL_FAILURE(openJournal());
+    for (const QString &said : words)
+        EXPECT_TRUE(eventually([&] {
+            const QStringList journal = journalRows();
+            return std::any_of(journal.cbegin(), journal.cend(), [&](const QString &line) { return line.contains(said); });
+        })) << said.toStdString() << " is not in the journal: " << journalRows().join(QStringLiteral(" | ")).toStdString();
+    for (const QString &line : journalRows())
+        EXPECT_FALSE(line.contains(QStringLiteral("не подтвердило"))) << line.toStdString();
+    // The history counts the refused disable as failed, the allowed one as done.
+    goTo(AppRoute::overview);
+    EXPECT_TRUE(eventually([&] {
+        const QStringList history = historyRows();
+        return history.size() >= 2 && history.at(0).startsWith(QStringLiteral("Отключить, Обработано пакетов: 1")) &&
+               history.at(1).startsWith(QStringLiteral("Отключить, Ошибок: 1 из 1"));
+    })) << historyRows().join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

@@ -376,8 +376,8 @@ TEST_F(ToolsRoadOnOldShell, WhatThePhoneRefusesIsReportedAsRefused)
     ASSERT_NO_FATAL_FAILURE(openJournal());
     for (const Row &row : rows)
         EXPECT_TRUE(eventually([&] {
-            return std::any_of(journalRows().cbegin(), journalRows().cend(),
-                               [&](const QString &line) { return line.endsWith(row.words); });
+            const QStringList journal = journalRows();
+            return std::any_of(journal.cbegin(), journal.cend(), [&](const QString &line) { return line.endsWith(row.words); });
         })) << row.what << ": " << journalRows().join(QStringLiteral(" | ")).toStdString();
 }
 
