@@ -12,6 +12,7 @@
 #include "design/DeckParagraph.h"
 #include "design/DeckSegmented.h"
 #include "design/DeckText.h"
+#include "design/ToastView.h"
 #include "design/Transition.h"
 #include "shell/AppLaunch.h"
 #include "shell/KestrelApp.h"
@@ -418,6 +419,16 @@ QStringList AppTest::historyRows() const
     for (QWidget *row : findAll(QStringLiteral("history-row"), mainWindow()))
         rows << row->accessibleName();
     return rows;
+}
+
+QStringList AppTest::shownToasts() const
+{
+    QStringList texts;
+    for (QWidget *top : windows())
+        for (ToastView *toast : top->findChildren<ToastView *>())
+            if (toast->isVisible())
+                texts << toast->accessibleName();
+    return texts;
 }
 
 QStringList AppTest::journalRows() const

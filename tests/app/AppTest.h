@@ -100,6 +100,8 @@ protected:
     QWidget *selectionBarButton(const QString &text) const;
     // The rows of the Overview's history as read aloud ("title, detail, time"), newest first.
     QStringList historyRows() const;
+    // The texts of the toasts shown now ("title. detail").
+    QStringList shownToasts() const;
     // The rows of the application's journal as the Logs route shows it (after `openJournal`),
     // oldest first; none while it is not shown.
     QStringList journalRows() const;

@@ -7,7 +7,6 @@
 #include "bridge/WorkingFolders.h"
 #include "core/AppModel.h"
 #include "design/InfoRow.h"
-#include "design/ToastView.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,16 +76,6 @@ protected:
     FakeDesktop desktop;
     QTemporaryDir files;
 
-    // The texts of the toasts shown now ("title. detail").
-    QStringList shownToasts() const
-    {
-        QStringList texts;
-        for (QWidget *top : windows())
-            for (ToastView *toast : top->findChildren<ToastView *>())
-                if (toast->isVisible())
-                    texts << toast->accessibleName();
-        return texts;
-    }
     bool toastShown(const QString &text) const
     {
         for (const QString &toast : shownToasts())

@@ -8,7 +8,6 @@
 #include "design/FilterChip.h"
 #include "design/Motion.h"
 #include "design/OperationBar.h"
-#include "design/ToastView.h"
 #include "design/Transition.h"
 
 #include <QAbstractItemView>
@@ -412,19 +411,9 @@ class PackageRoadOnOldShell : public PackageActionRoad {
 protected:
     QStringList phoneOptions() const override { return AppTest::phoneOptions() << QStringLiteral("--old-shell"); }
 
-    // The toasts shown now, as read aloud ("title, detail").
-    QStringList toasts() const
-    {
-        QStringList texts;
-        for (QWidget *top : windows())
-            for (ToastView *toast : top->findChildren<ToastView *>())
-                if (toast->isVisible())
-                    texts << toast->accessibleName();
-        return texts;
-    }
     bool toastSays(const QString &title, const QString &name) const
     {
-        const QStringList shown = toasts();
+        const QStringList shown = shownToasts();
         return std::any_of(shown.cbegin(), shown.cend(), [&](const QString &t) { return t.startsWith(title) && t.contains(name); });
     }
     bool runningOnPhone(const QString &name) const
@@ -520,7 +509,7 @@ TEST_F(PackageRoadOnOldShell, WhatThePhoneRefusesIsReportedAsRefused)
             ASSERT_NO_FATAL_FAILURE(inspect(app));
             ASSERT_NO_FATAL_FAILURE(row.act());
             EXPECT_TRUE(eventually([&] { return row.shown(name, refused); }))
-                << "toasts: " << toasts().join(QStringLiteral(" | ")).toStdString() << "; the row: "
+                << "toasts: " << shownToasts().join(QStringLiteral(" | ")).toStdString() << "; the row: "
                 << rowDescription(labelOf(app)).toStdString();
             EXPECT_TRUE(eventually([&] { return row.phoneHas(name, refused); })) << "the phone";
             if (refused)
