@@ -1,6 +1,7 @@
 #include "ModelHarness.h"
 
 #include "bridge/DeviceSnapshot.h"
+#include "bridge/ShellStatus.h"
 
 #include <QDir>
 #include <functional>
@@ -294,6 +295,36 @@ TEST(DevicePoll, ChangesAreAppliedAndLoggedUnchangedListsAreSilent)
     EXPECT_EQ(withoutCatalogueCalls(h.fake.calls()),
               (QList<QStringList>{devicesArgs, {QStringLiteral("version")}, probe, devicesArgs, devicesArgs, devicesArgs}));
     EXPECT_FALSE(logTexts(*h).contains(QStringLiteral("$ adb devices -l")));
+}
+
+// A serial that left adb's list may come back as another phone (a Wi-Fi address handed to the
+// next one): whether that phone has the shell protocol is asked again, so a newer phone gets its
+// lines as they are and an older one never goes without the status line.
+TEST(DevicePoll, APhoneBackUnderTheSameSerialIsAskedAboutItsShellAgain)
+{
+    ModelHarness h;
+    const QString serial = QStringLiteral("192.168.1.20:5555");
+    const QString line = serial + QStringLiteral(" device product:p model:Pixel_7 device:d transport_id:");
+    h.fake.onSequence(devicesArgs, {{.out = deviceList({line + QStringLiteral("1")})},
+                                    {.out = deviceList({})},
+                                    {.out = deviceList({line + QStringLiteral("2")})}});
+    const QStringList features{QStringLiteral("-s"), serial, QStringLiteral("features")};
+    h.fake.on(features, {.out = QString()});
+    h.fake.on({QStringLiteral("version")}, {.out = QStringLiteral("Android Debug Bridge version 1.0.41\n")});
+    h.fake.onPrefix({QStringLiteral("-s"), serial, QStringLiteral("shell")}, {.out = QStringLiteral("kestrel-status:0\r\n")});
+    const auto probes = [&] {
+        QStringList lines;
+        for (const QStringList &call : h.fake.calls())
+            if (call.size() == 4 && call.at(2) == QStringLiteral("shell") && call.at(3).contains(DeviceSnapshot::probeScript()))
+                lines << call.at(3);
+        return lines;
+    };
+
+    runSync(h->pollDeviceChanges()); // an Android 6 phone
+    runSync(h->pollDeviceChanges()); // gone
+    h.fake.on(features, {.out = QStringLiteral("shell_v2\ncmd\n")});
+    runSync(h->pollDeviceChanges()); // a newer phone at the same address
+    EXPECT_EQ(probes(), (QStringList{ShellStatus::withStatusLine(DeviceSnapshot::probeScript()), DeviceSnapshot::probeScript()}));
 }
 
 TEST(DevicePoll, SecondFailureInARowDropsTheListOnce)
